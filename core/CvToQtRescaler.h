@@ -1,7 +1,10 @@
 #pragma once
-// Turns one OpenCV image into an RGB QImage of a requested size. Used once (made, sized,
-// rescaled, read, dropped) and by one thread at a time; it owns a deep copy of its source
-// until the rescale, which keeps only the result.
+// Turns OpenCV images into QImages of a requested size, in the format widgets paint without
+// converting (QImage::Format_RGB32), in two steps. Shrink reads the frame once, on the caller's
+// thread, picking pixels into a buffer kept for the next frame (at most twice the target's
+// size): the frame is neither copied nor kept, and no frame-sized memory is taken. Convert then
+// smooths that to the target (cubic, when high quality is set) and makes the QImage, on
+// whichever thread it is handed to. Used by one thread at a time.
 
 #include "core/ThreadSafeVariable.h"
 
@@ -11,27 +14,35 @@
 
 class CvToQtRescaler {
 public:
-    explicit CvToQtRescaler(const cv::Mat& image);
-
     void SetHighQuality(bool high_quality);
     void SetSize(int width, int height);
-    // Height follows from the source's aspect ratio.
-    void SetWidth(int width);
-    // Once only: frees the source and the steps, so a finished image held for its widget
-    // does not hold a whole frame too. Throws cv::Exception when the target size is not
-    // positive.
-    void Rescale();
-    // Empty (and an ERROR line) until rescaled; a null QImage for source types without RGB form.
-    boost::shared_ptr<QImage> GetImage() const;
+    // Height follows from the source's aspect ratio (see HeightForWidth).
+    void SetWidth(int width, cv::Size source);
+    // Resizes the image to the target size into the kept buffer. An image of a type without
+    // an RGB form is not read (Convert then gives a null image). False, and nothing kept,
+    // when the target has no area.
+    bool Shrink(const cv::Mat& image);
+    // A new image of the last shrunk frame; a null QImage for types without an RGB form;
+    // the empty pointer (and an ERROR line) before any Shrink.
+    boost::shared_ptr<QImage> Convert();
     cv::Size GetSourceSize() const;
+    // The kept buffer, for checks that it is reused.
+    const cv::Mat& Buffer() const { return resized_; }
+
+    // The height that shows an image of the given size at the given width; 0 when the size
+    // has no area.
+    static int HeightForWidth(int width, cv::Size source);
 
 private:
-    cv::Mat source_;
+    // What Shrink keeps for the cubic step: the source, at most twice the target each way.
+    static cv::Size PickedSize(cv::Size source, cv::Size target);
+
     cv::Size source_size_;
     cv::Mat resized_;
+    cv::Mat smoothed_;  // kept for the next Convert
+    bool showable_ = false;
+    bool shrunk_ = false;
     int target_width_ = 0;
     int target_height_ = 0;
-    boost::shared_ptr<QImage> result_;
-    cv::Mat rgb_;
     ThreadSafeVariable<bool> high_quality_{false};
 };
