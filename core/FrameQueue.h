@@ -8,6 +8,7 @@
 #include <deque>
 #include <utility>
 
+#include <boost/chrono.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
@@ -32,6 +33,8 @@ public:
     void Push(PassableItem<T> item);
     // Removes and returns the oldest item, waiting while the queue is empty.
     PassableItem<T> Pop();
+    // Pop, waiting at most `wait`: false, with nothing taken, when nothing came in time.
+    bool PopFor(boost::chrono::milliseconds wait, PassableItem<T>& item);
     // Empties the queue; it stays in service.
     void Clear();
     // Empties the queue and puts it out of service for good; wakes every waiter.
@@ -63,6 +66,9 @@ private:
     private:
         FrameQueue& queue_;
     };
+
+    // Takes the oldest item; the mutex is held and the queue is not empty.
+    PassableItem<T> TakeOldest();
 
     void ThrowIfShutDown() const
     {
@@ -135,6 +141,31 @@ PassableItem<T> FrameQueue<T>::Pop()
         ThrowIfShutDown();
     }
     ThrowIfShutDown();
+    return TakeOldest();
+}
+
+template <typename T>
+bool FrameQueue<T>::PopFor(boost::chrono::milliseconds wait, PassableItem<T>& item)
+{
+    ThrowIfShutDown();
+    boost::this_thread::interruption_point();
+    const auto deadline = boost::chrono::steady_clock::now() + wait;
+    boost::unique_lock<boost::mutex> lock(mutex_);
+    InsideGuard inside(*this);
+    while (count_.Get() <= 0) {
+        const boost::cv_status status = not_empty_.wait_until(lock, deadline);
+        ThrowIfShutDown();
+        if (status == boost::cv_status::timeout && count_.Get() <= 0)
+            return false;
+    }
+    ThrowIfShutDown();
+    item = TakeOldest();
+    return true;
+}
+
+template <typename T>
+PassableItem<T> FrameQueue<T>::TakeOldest()
+{
     PassableItem<T> item = std::move(items_.front());
     items_.pop_front();
     count_--;
