@@ -34,7 +34,8 @@ public:
     }
 
     // Blocks while the slot is full, unless items are being ignored or the main input
-    // is not connected.
+    // is not connected. A wait longer than a few seconds is said once at WARNING, naming
+    // the input the owner waits on; after a push that went in time, the next one is too.
     void PassData(PassableItem<T> item) override
     {
         if (ignore_.Get())
@@ -44,6 +45,11 @@ public:
             return;
         }
         waiting_said_ = false;
+        if (queue.PushFor(kPatience, item)) {
+            feed_wait_said_ = false;
+            return;
+        }
+        SayFeedWaits();
         queue.Push(item);
     }
     // A new connection or run starts taking items at once, not at the owner's next frame.
@@ -113,6 +119,16 @@ private:
                              << "\" waits for its item there";
     }
 
+    void SayFeedWaits()
+    {
+        if (feed_wait_said_.exchange(true))
+            return;
+        FILE_LOG(logWARNING) << this->owner_element_id.Get() << ": waiting for a frame on \""
+                             << (main_ != nullptr ? main_->pad_name.Get() : std::string("input"))
+                             << "\"; what " << this->peer_element_id.Get() << " sends to \""
+                             << this->pad_name.Get() << "\" is held until then";
+    }
+
     void DropWhileMainIsAway()
     {
         queue.Clear();
@@ -128,6 +144,8 @@ private:
     // Whether the drops were said since items were last taken; feeding connection only,
     // but successive connections run on different threads.
     std::atomic<bool> waiting_said_{false};
+    // Whether a long wait of the feed was said; feeding connection only, likewise.
+    std::atomic<bool> feed_wait_said_{false};
     // Whether a long wait in Take was said, and whether the owner's current frame took its
     // item; the owner's processing thread only, but successive connections differ.
     std::atomic<bool> wait_said_{false};

@@ -32,8 +32,8 @@ using teebranch::TeeBranch;
 // "cloned output 1", and returns the counters of the branches behind it.
 using Wiring = std::function<std::vector<boost::shared_ptr<CountingBranch>>(TeeBranch&)>;
 
-boost::shared_ptr<CountingBranch> CountOutput(TeeBranch& pipeline, const boost::shared_ptr<ElementBase>& element,
-                                              const std::string& output)
+boost::shared_ptr<CountingBranch>
+CountOutput(TeeBranch& pipeline, const boost::shared_ptr<ElementBase>& element, const std::string& output)
 {
     auto counter = pipeline.Add<CountingBranch>(element->GetId() + " counter");
     pipeline.Connect(element, output, counter, "input");
