@@ -66,8 +66,8 @@ private:
     void ListExtraPads();
     void AnswerRefusal(const PassableItem<T>& item);
 
-    // Process, saying once per image type when OpenCV refuses the frame (the connection
-    // drops it without a word) and blanking the preview, which would otherwise go on showing
+    // Process, saying once per image type when OpenCV refuses the frame (nothing else says
+    // why an empty frame goes on in its place) and blanking the preview, which would otherwise go on showing
     // an earlier frame's result as this one's.
     PassableItem<T> ProcessReportingRefusals(PassableItem<T> item);
     void ShowInPreview(const cv::Mat& image);
