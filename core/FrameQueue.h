@@ -8,6 +8,7 @@
 #include <deque>
 #include <utility>
 
+#include <boost/chrono.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
@@ -30,8 +31,13 @@ public:
 
     // Waits while full, unless drop-when-full is set: then the item is dropped.
     void Push(PassableItem<T> item);
+    // Push, waiting at most `wait` while full: false, with the item not queued, when no room
+    // came in time. Drop-when-full drops as Push does, and returns true.
+    bool PushFor(boost::chrono::milliseconds wait, PassableItem<T> item);
     // Removes and returns the oldest item, waiting while the queue is empty.
     PassableItem<T> Pop();
+    // Pop, waiting at most `wait`: false, with nothing taken, when nothing came in time.
+    bool PopFor(boost::chrono::milliseconds wait, PassableItem<T>& item);
     // Empties the queue; it stays in service.
     void Clear();
     // Empties the queue and puts it out of service for good; wakes every waiter.
@@ -63,6 +69,11 @@ private:
     private:
         FrameQueue& queue_;
     };
+
+    // Adds the item; the mutex is held and there is room.
+    void Append(PassableItem<T> item);
+    // Takes the oldest item; the mutex is held and the queue is not empty.
+    PassableItem<T> TakeOldest();
 
     void ThrowIfShutDown() const
     {
@@ -116,6 +127,35 @@ void FrameQueue<T>::Push(PassableItem<T> item)
             ThrowIfShutDown();
         }
     }
+    Append(std::move(item));
+}
+
+template <typename T>
+bool FrameQueue<T>::PushFor(boost::chrono::milliseconds wait, PassableItem<T> item)
+{
+    ThrowIfShutDown();
+    boost::this_thread::interruption_point();
+    const auto deadline = boost::chrono::steady_clock::now() + wait;
+    boost::unique_lock<boost::mutex> lock(mutex_);
+    InsideGuard inside(*this);
+    if (drop_when_full_.Get()) {
+        if (count_.Get() >= capacity_.Get())
+            return true;
+    } else {
+        while (count_.Get() >= capacity_.Get()) {
+            const boost::cv_status status = not_full_.wait_until(lock, deadline);
+            ThrowIfShutDown();
+            if (status == boost::cv_status::timeout && count_.Get() >= capacity_.Get())
+                return false;
+        }
+    }
+    Append(std::move(item));
+    return true;
+}
+
+template <typename T>
+void FrameQueue<T>::Append(PassableItem<T> item)
+{
     ThrowIfShutDown();
     count_++;
     items_.push_back(std::move(item));
@@ -135,6 +175,31 @@ PassableItem<T> FrameQueue<T>::Pop()
         ThrowIfShutDown();
     }
     ThrowIfShutDown();
+    return TakeOldest();
+}
+
+template <typename T>
+bool FrameQueue<T>::PopFor(boost::chrono::milliseconds wait, PassableItem<T>& item)
+{
+    ThrowIfShutDown();
+    boost::this_thread::interruption_point();
+    const auto deadline = boost::chrono::steady_clock::now() + wait;
+    boost::unique_lock<boost::mutex> lock(mutex_);
+    InsideGuard inside(*this);
+    while (count_.Get() <= 0) {
+        const boost::cv_status status = not_empty_.wait_until(lock, deadline);
+        ThrowIfShutDown();
+        if (status == boost::cv_status::timeout && count_.Get() <= 0)
+            return false;
+    }
+    ThrowIfShutDown();
+    item = TakeOldest();
+    return true;
+}
+
+template <typename T>
+PassableItem<T> FrameQueue<T>::TakeOldest()
+{
     PassableItem<T> item = std::move(items_.front());
     items_.pop_front();
     count_--;

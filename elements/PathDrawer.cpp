@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <boost/make_shared.hpp>
 #include <boost/thread/thread.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -50,13 +51,16 @@ PathDrawer::~PathDrawer() = default;
 
 PassableItem<VideoFrame> PathDrawer::Process(PassableItem<VideoFrame> item)
 {
-    if (!path_in_.IsConnected()) {
-        // Nothing would ever take what arrives, so the feeding side must not block.
-        path_in_.SetIgnore(true);
+    // Nothing would ever take what arrives unconnected, so the feeding side must not block.
+    path_in_.SetIgnore(!path_in_.IsConnected());
+    // Invalid when unconnected, or when "Path In" lost its feed while the frame waited.
+    PassableItem<PathContainer> paths =
+        path_in_.IsConnected() ? path_in_.Take() : PassableItem<PathContainer>();
+    if (!paths.IsValid()) {
+        // The frame goes on untouched; "Path out" still gets one set per frame.
+        path_out_.Push(PassableItem<PathContainer>(boost::make_shared<PathContainer>()));
         return item;
     }
-    path_in_.SetIgnore(false);
-    PassableItem<PathContainer> paths = path_in_.queue.Pop();
 
     cv::Mat& image = item.data->image;
     // The colours are 8-bit levels.

@@ -1,8 +1,8 @@
 // "Path Drawer": takes one PathContainer per frame on "Path In", draws its
 // records onto the frame (made 8-bit, alpha dropped) as the settings say, and
 // passes the container on through "Path out". While "Path In" is unconnected
-// frames pass untouched; while "input" is, containers are dropped. The element
-// owns its variables and both path pads.
+// frames pass untouched, with an empty container on "Path out"; while "input"
+// is, containers are dropped. The element owns its variables and both path pads.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -21,7 +21,7 @@ public:
     explicit PathDrawer(boost::shared_ptr<ControlAndStatus> controls);
     ~PathDrawer() override;
 
-    // Waits for the frame's container while "Path In" is connected.
+    // Waits for the frame's container while "Path In" is connected (and has a feed).
     PassableItem<VideoFrame> Process(PassableItem<VideoFrame> item) override;
 
 private:

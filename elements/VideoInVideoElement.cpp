@@ -35,8 +35,10 @@ PassableItem<VideoFrame> VideoInVideoElement::Process(PassableItem<VideoFrame> i
     cv::Mat& image = item.data->image;
     NoteImageSize(image);
     if (second_input_.IsConnected()) {
-        PassableItem<VideoFrame> second = second_input_.queue.Pop();
-        BlendInto(image, second.data->image);
+        // Invalid when "second input" lost its feed while the frame waited.
+        PassableItem<VideoFrame> second = second_input_.Take();
+        if (second.IsValid())
+            BlendInto(image, second.data->image);
     }
     PushToSelector(image);
     return item;

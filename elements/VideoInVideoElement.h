@@ -22,7 +22,7 @@ public:
     explicit VideoInVideoElement(boost::shared_ptr<ControlAndStatus> controls);
     ~VideoInVideoElement() override;
 
-    // Waits for the next second frame while "second input" is connected.
+    // Waits for the next second frame while "second input" is connected (and has a feed).
     PassableItem<VideoFrame> Process(PassableItem<VideoFrame> item) override;
 
 private:

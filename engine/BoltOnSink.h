@@ -3,10 +3,15 @@
 // element: its owner lists it with AddInput and keeps it alive. An owner that
 // takes items only while handling its main input ties the pad to that input
 // (FollowMainInput), so that a lone extra input never holds its feed back.
+// An owner that takes one item per frame takes it with Take, which names a
+// long wait, and so lets a filter take the item of a frame it refused (see
+// SinkBase).
 #pragma once
 
 #include <atomic>
+#include <string>
 
+#include <boost/chrono.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "core/FILELog.h"
@@ -29,7 +34,8 @@ public:
     }
 
     // Blocks while the slot is full, unless items are being ignored or the main input
-    // is not connected.
+    // is not connected. A wait longer than a few seconds is said once at WARNING, naming
+    // the input the owner waits on; after a push that went in time, the next one is too.
     void PassData(PassableItem<T> item) override
     {
         if (ignore_.Get())
@@ -39,6 +45,11 @@ public:
             return;
         }
         waiting_said_ = false;
+        if (queue.PushFor(kPatience, item)) {
+            feed_wait_said_ = false;
+            return;
+        }
+        SayFeedWaits();
         queue.Push(item);
     }
     // A new connection or run starts taking items at once, not at the owner's next frame.
@@ -51,6 +62,36 @@ public:
 
     // While set, every item is dropped and the feeding connection never blocks.
     void SetIgnore(bool ignore) { ignore_.Set(ignore); }
+
+    // The next item, waiting for it; invalid when the pad loses its feed meanwhile (a
+    // connection removed while the rest runs), for which the owner would wait for ever. A
+    // wait longer than a few seconds is said once at WARNING, naming this pad and its feed;
+    // after an item that came in time, the next long wait is said again.
+    PassableItem<T> Take()
+    {
+        taken_ = true;
+        const auto start = boost::chrono::steady_clock::now();
+        bool long_wait = false;
+        PassableItem<T> item;
+        while (!queue.PopFor(kFeedCheckInterval, item)) {
+            if (!this->IsConnected())
+                return PassableItem<T>();
+            if (!long_wait && boost::chrono::steady_clock::now() - start >= kPatience) {
+                long_wait = true;
+                SayWaiting();
+            }
+        }
+        if (!long_wait)
+            wait_said_ = false;
+        return item;
+    }
+
+    void NewPairedFrame() override { taken_ = false; }
+    void TakePairOfRefusedFrame() override
+    {
+        if (!taken_ && this->IsConnected() && !ignore_.Get())
+            Take();
+    }
 
     // Items are kept only while main, the owner's input whose handling takes them, is
     // connected; otherwise they are dropped, which is said once at WARNING. A push
@@ -65,6 +106,29 @@ public:
     FrameQueue<T> queue{1};
 
 private:
+    static constexpr boost::chrono::milliseconds kPatience{2000};
+    static constexpr boost::chrono::milliseconds kFeedCheckInterval{100};
+
+    void SayWaiting()
+    {
+        if (wait_said_.exchange(true))
+            return;
+        FILE_LOG(logWARNING) << this->owner_element_id.Get() << ": waiting for \"" << this->pad_name.Get()
+                             << "\", fed by " << this->peer_element_id.Get() << "; each frame on \""
+                             << (main_ != nullptr ? main_->pad_name.Get() : std::string("input"))
+                             << "\" waits for its item there";
+    }
+
+    void SayFeedWaits()
+    {
+        if (feed_wait_said_.exchange(true))
+            return;
+        FILE_LOG(logWARNING) << this->owner_element_id.Get() << ": waiting for a frame on \""
+                             << (main_ != nullptr ? main_->pad_name.Get() : std::string("input"))
+                             << "\"; what " << this->peer_element_id.Get() << " sends to \""
+                             << this->pad_name.Get() << "\" is held until then";
+    }
+
     void DropWhileMainIsAway()
     {
         queue.Clear();
@@ -80,5 +144,11 @@ private:
     // Whether the drops were said since items were last taken; feeding connection only,
     // but successive connections run on different threads.
     std::atomic<bool> waiting_said_{false};
+    // Whether a long wait of the feed was said; feeding connection only, likewise.
+    std::atomic<bool> feed_wait_said_{false};
+    // Whether a long wait in Take was said, and whether the owner's current frame took its
+    // item; the owner's processing thread only, but successive connections differ.
+    std::atomic<bool> wait_said_{false};
+    std::atomic<bool> taken_{false};
     boost::signals2::connection main_lost_;
 };

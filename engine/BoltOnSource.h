@@ -1,11 +1,15 @@
 // An extra output pad with its own one-slot queue. The owning element pushes
 // from its processing code; the connection on the pad pops. Not an element:
-// its owner lists it with AddOutput and keeps it alive.
+// its owner lists it with AddOutput and keeps it alive. On a filter, a frame
+// the filter refuses is answered here with an empty item (see SourceBase).
 #pragma once
+
+#include <atomic>
 
 #include "core/FrameQueue.h"
 #include "core/PassableItem.h"
 #include "engine/PadFeedback.h"
+#include "engine/RefusalAnswer.h"
 #include "engine/Source.h"
 
 template <typename T>
@@ -23,9 +27,22 @@ public:
     // drops the item at once.
     void Push(PassableItem<T> item)
     {
+        answered_ = true;
         if (this->IsConnected())
             queue.Push(item);
     }
 
+    void NewFrame() override { answered_ = false; }
+    void AnswerRefusedFrame(const FrameStamp& frame) override
+    {
+        if (!answered_)
+            Push(RefusalAnswer<T>(frame));
+    }
+
     FrameQueue<T> queue{1};
+
+private:
+    // Whether the owner's current frame had its item; its processing thread only, but
+    // successive connections run on different threads.
+    std::atomic<bool> answered_{false};
 };

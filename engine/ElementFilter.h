@@ -2,9 +2,18 @@
 // output pad. Items are processed inside PassData, on the upstream
 // connection's thread, and queued in a one-slot output queue that the
 // downstream connection pops: a stage is at most one item ahead of the next.
+// Every frame handed to a filter gives one item on each connected output, and
+// takes one from each extra input the filter pairs it with, even when the
+// filter refuses the frame: otherwise an element that pairs two branches
+// would wait for ever for the missing item, and the waits would stop the
+// branches that feed it.
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include <boost/shared_ptr.hpp>
+#include <boost/thread/exceptions.hpp>
 #include <opencv2/core.hpp>
 
 #include "core/FrameQueue.h"
@@ -15,6 +24,7 @@
 #include "engine/ElementBase.h"
 #include "engine/MakeUnownedPtr.h"
 #include "engine/PadFeedback.h"
+#include "engine/RefusalAnswer.h"
 #include "engine/Sink.h"
 #include "engine/Source.h"
 
@@ -35,7 +45,9 @@ public:
     // The output queue survives a stop: its item is the first after a restart.
     void SetFeedback(PadFeedback value) override { feedback.Set(value); }
 
-    // Sink side: first-item hook, settings hook, Process, preview, forward.
+    // Sink side: first-item hook, settings hook, Process, preview, forward. A frame refused
+    // on the way (anything thrown but an interruption or a shut-down queue) is answered on
+    // every output, its pair taken from every extra input, and the exception passed on.
     void PassData(PassableItem<T> item) override;
     PadFeedback GetFeedback() override { return feedback.Get(); }
 
@@ -49,13 +61,22 @@ public:
     void SubmitPreview(PassableItem<T> item);
 
 private:
-    // Process, saying once per image type when OpenCV refuses the frame (the connection
-    // drops it without a word) and blanking the preview, which would otherwise go on showing
+    void Work(PassableItem<T> item);
+    // The extra pads are all added by the time the first frame comes.
+    void ListExtraPads();
+    void AnswerRefusal(const PassableItem<T>& item);
+
+    // Process, saying once per image type when OpenCV refuses the frame (nothing else says
+    // why an empty frame goes on in its place) and blanking the preview, which would otherwise go on showing
     // an earlier frame's result as this one's.
     PassableItem<T> ProcessReportingRefusals(PassableItem<T> item);
     void ShowInPreview(const cv::Mat& image);
 
     FrameTypeWarning refused_types_;
+    std::once_flag extra_pads_listed_;
+    // Pads of this element, which outlive it; written once, under extra_pads_listed_.
+    std::vector<SourceBase*> extra_outputs_;
+    std::vector<SinkBase*> extra_inputs_;
 
 protected:
     FrameQueue<T> output_queue{1};
@@ -83,6 +104,30 @@ ElementFilter<T>::~ElementFilter()
 template <typename T>
 void ElementFilter<T>::PassData(PassableItem<T> item)
 {
+    std::call_once(extra_pads_listed_, [this] { ListExtraPads(); });
+    for (SourceBase* pad : extra_outputs_)
+        pad->NewFrame();
+    for (SinkBase* pad : extra_inputs_)
+        pad->NewPairedFrame();
+    try {
+        Work(item);
+    } catch (const boost::thread_interrupted&) {
+        throw;
+    } catch (int) {
+        // A queue shut down: the element or its peer is going.
+        throw;
+    } catch (...) {
+        AnswerRefusal(item);
+        throw;
+    }
+    // The queued item shares its payload with the one Process worked on.
+    if (!do_not_forward.Get() && Source<T>::IsConnected())
+        output_queue.Push(item);
+}
+
+template <typename T>
+void ElementFilter<T>::Work(PassableItem<T> item)
+{
     if (!first_item_seen.Get()) {
         FirstItem(item);
         first_item_seen.Set(true);
@@ -91,11 +136,32 @@ void ElementFilter<T>::PassData(PassableItem<T> item)
         settings_changed_flag.Set(false);
         SettingsChanged();
     }
-    PassableItem<T> result = ProcessReportingRefusals(item);
-    SubmitPreview(result);
-    // The queued item shares its payload with the one Process worked on.
+    SubmitPreview(ProcessReportingRefusals(item));
+}
+
+template <typename T>
+void ElementFilter<T>::ListExtraPads()
+{
+    for (const boost::shared_ptr<SourceBase>& pad : GetOutputs()) {
+        if (pad.get() != static_cast<SourceBase*>(this))
+            extra_outputs_.push_back(pad.get());
+    }
+    for (const boost::shared_ptr<SinkBase>& pad : GetInputs()) {
+        if (pad.get() != static_cast<SinkBase*>(this))
+            extra_inputs_.push_back(pad.get());
+    }
+}
+
+template <typename T>
+void ElementFilter<T>::AnswerRefusal(const PassableItem<T>& item)
+{
+    const FrameStamp frame = StampOf(item);
+    for (SinkBase* pad : extra_inputs_)
+        pad->TakePairOfRefusedFrame();
+    for (SourceBase* pad : extra_outputs_)
+        pad->AnswerRefusedFrame(frame);
     if (!do_not_forward.Get() && Source<T>::IsConnected())
-        output_queue.Push(item);
+        output_queue.Push(RefusalAnswer<T>(frame));
 }
 
 template <typename T>

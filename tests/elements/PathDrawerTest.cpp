@@ -3,11 +3,13 @@
 // through the video pads; one test runs the drawer in a real pipeline.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "engine/ConnectionManager.h"
 #include "engine/ConnectionTestElements.h"
 #include "support/FrameMaker.h"
+#include "support/LogCapture.h"
 #include "support/PadHarness.h"
 #include "support/TestSupport.h"
 
@@ -424,6 +427,47 @@ TEST_F(PathDrawerTest, EachFrameTakesOneContainerAndForwardsIt)
     path_out->peer_element_id.Set("");
     Draw({SquareRecord()});
     EXPECT_EQ(0, path_out->queue.Count());
+}
+
+// A frame waits on "Path In" for its paths; a long wait is said once, naming what it waits for.
+TEST_F(PathDrawerTest, AFrameWaitingForItsPathsSaysOnceWhatItWaitsFor)
+{
+    element.SetId("Path Drawer_0");
+    ConnectPathIn();
+    LogCapture log;
+    std::thread frame([&] { pads.Push(BlackFrame()); });
+    const std::string waiting = "Path Drawer_0: waiting for \"Path In\"";
+    EXPECT_TRUE(WaitFor([&] { return log.Contains(waiting); }));
+    path_in->PassData(PassableItem<PathContainer>(boost::make_shared<PathContainer>()));
+    frame.join();
+    EXPECT_TRUE(pads.Take().IsValid());
+    EXPECT_EQ(1, log.LinesWith("[WARNING]"));
+    EXPECT_EQ(1, log.LinesWith(waiting + ", fed by Contour Detector_0")) << log.Text();
+}
+
+// The frame waiting for its paths goes on untouched, with an empty set, when "Path In" loses
+// its feed (its line deleted while the rest runs) instead of waiting for ever.
+TEST_F(PathDrawerTest, AFrameWaitingForItsPathsGoesOnWhenPathInLosesItsFeed)
+{
+    element.SetId("Path Drawer_0");
+    ConnectPathIn();
+    path_out->peer_element_id.Set("Sink_0");
+    LogCapture log;
+    std::atomic<bool> done{false};
+    std::thread frame([&] {
+        pads.Push(BlackFrame());
+        done = true;
+    });
+    // Said once the frame waits.
+    EXPECT_TRUE(WaitFor([&] { return log.Contains("Path Drawer_0: waiting for \"Path In\""); }));
+    path_in->peer_element_id.Set("");
+    const bool went_on = WaitFor([&] { return done.load(); });
+    if (!went_on)
+        path_in->queue.Push(PassableItem<PathContainer>(boost::make_shared<PathContainer>()));
+    frame.join();
+    EXPECT_TRUE(went_on);
+    EXPECT_TRUE(path_out->GetData().data->records.empty());
+    EXPECT_EQ(0, LitPixels(pads.Take().data->image));
 }
 
 // Frames run while "Path In" is unconnected, then it is connected and the

@@ -43,11 +43,18 @@ private:
     std::int64_t next_ = 0;  // connection thread only
 };
 
+// Counts every frame, and apart those that carry a picture.
 class CountingBranch : public ElementInput<VideoFrame> {
 public:
     using ElementInput<VideoFrame>::ElementInput;
-    void ConsumeData(PassableItem<VideoFrame>) override { ++count; }
+    void ConsumeData(PassableItem<VideoFrame> item) override
+    {
+        if (!item.data->image.empty())
+            ++pictures;
+        ++count;
+    }
     std::atomic<int> count{0};
+    std::atomic<int> pictures{0};
 };
 
 class TeeBranch {
@@ -82,12 +89,29 @@ public:
         EXPECT_TRUE(connected) << from->GetId() << " " << output << " -> " << to->GetId() << " " << input;
     }
 
+    // Feeds the Tee from a new element instead of the numbered pictures; before the start.
+    template <typename E>
+    boost::shared_ptr<E> FeedTeeFrom(const std::string& id, const std::string& output)
+    {
+        manager_.DisconnectPair(source->GetId(), tee->GetId());
+        auto feed = Add<E>(id);
+        Connect(feed, output, tee, "input");
+        return feed;
+    }
+
     // Whether the branch receives `more` frames beyond those it has had before the deadline,
     // which only guards against a pipeline that has stopped.
     bool BranchKeepsReceiving(int more = 50, std::chrono::milliseconds deadline = std::chrono::seconds(20))
     {
-        const int target = branch->count.load() + more;
-        return testsupport::WaitFor([&] { return branch->count.load() >= target; }, deadline);
+        return KeepsReceiving(branch->count, more, deadline);
+    }
+
+    // Likewise for any counter of a branch.
+    static bool KeepsReceiving(const std::atomic<int>& counter, int more,
+                               std::chrono::milliseconds deadline = std::chrono::seconds(20))
+    {
+        const int target = counter.load() + more;
+        return testsupport::WaitFor([&] { return counter.load() >= target; }, deadline);
     }
 
     ConnectionManager& Manager() { return manager_; }

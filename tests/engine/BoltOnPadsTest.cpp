@@ -152,3 +152,27 @@ TEST_F(FollowingSinkTest, APushWaitingWhenTheMainInputLosesItsConnectionGoesThro
     EXPECT_TRUE(WaitFor([&] { return passed.load(); }));
     connection.join();
 }
+
+// The feed waits while the element takes nothing for want of frames on its main input; a
+// long wait is said once, naming the main input and the feed.
+TEST_F(FollowingSinkTest, AFeedWaitingForTheMainInputSaysOnceWhatItWaitsFor)
+{
+    main.peer_element_id.Set("Camera_0");
+    extra.peer_element_id.Set("Tee_0");
+    extra.PassData(NumberedFrame(1));
+    LogCapture log;
+    std::atomic<bool> passed{false};
+    std::thread connection([&] {
+        extra.PassData(NumberedFrame(2));
+        passed = true;
+    });
+    EXPECT_TRUE(WaitFor([&] {
+        return log.Contains("Overlay_0: waiting for a frame on \"input\"; what Tee_0 sends to \"second "
+                            "input\" is held until then");
+    }));
+    EXPECT_EQ(extra.queue.Pop().data->frame_number, 1);
+    EXPECT_TRUE(WaitFor([&] { return passed.load(); }));
+    connection.join();
+    EXPECT_EQ(extra.queue.Pop().data->frame_number, 2);
+    EXPECT_EQ(log.LinesWith("[WARNING]"), 1) << log.Text();
+}

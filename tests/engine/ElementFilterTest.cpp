@@ -12,13 +12,17 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/ControlAndStatus.h"
+#include "core/PathContainer.h"
 #include "core/VideoFrame.h"
+#include "engine/BoltOnSink.h"
+#include "engine/BoltOnSource.h"
 #include "engine/ElementFilter.h"
 #include "engine/ElementInput.h"
 #include "engine/ElementOutput.h"
 #include "engine/FakeSink.h"
 #include "support/FrameMaker.h"
 #include "support/LogCapture.h"
+#include "support/PadHarness.h"
 #include "support/TestSupport.h"
 
 using testsupport::WaitFor;
@@ -85,6 +89,46 @@ public:
     }
     PreviewControls& Preview() { return preview_controls; }
 };
+
+// Takes one container per frame on "Path In" and sends one on "Path Output", as elements
+// that pair a frame with paths do; refuses frames at the chosen step.
+class PairedFilter : public ElementFilter<VideoFrame> {
+public:
+    enum class Refuse { Never, BeforeItsPads, AfterTaking, AfterSending };
+
+    explicit PairedFilter(boost::shared_ptr<ControlAndStatus> hub) : ElementFilter<VideoFrame>(hub)
+    {
+        AddInput(MakeUnownedPtr<Sink<PathContainer>>(&paths_in), "Path In");
+        AddOutput(MakeUnownedPtr<Source<PathContainer>>(&paths_out), "Path Output");
+    }
+    PassableItem<VideoFrame> Process(PassableItem<VideoFrame> item) override
+    {
+        RefuseAt(Refuse::BeforeItsPads);
+        PassableItem<PathContainer> paths = paths_in.Take();
+        RefuseAt(Refuse::AfterTaking);
+        paths_out.Push(paths);
+        RefuseAt(Refuse::AfterSending);
+        return item;
+    }
+
+    Refuse refuse = Refuse::Never;
+    BoltOnSink<PathContainer> paths_in;
+    BoltOnSource<PathContainer> paths_out;
+
+private:
+    void RefuseAt(Refuse step) const
+    {
+        if (refuse == step)
+            CV_Error(cv::Error::StsBadArg, "refused");
+    }
+};
+
+PassableItem<PathContainer> OnePath()
+{
+    auto paths = boost::make_shared<PathContainer>();
+    paths->records.resize(1);
+    return PassableItem<PathContainer>(paths);
+}
 
 class CountingOutput : public ElementOutput<VideoFrame> {
 public:
@@ -190,13 +234,15 @@ TEST_F(ElementFilterTest, QueuedItemSurvivesAPadReset)
     EXPECT_EQ(filter.GetData().data->frame_number, 5);
 }
 
+// The processed item is lost; an empty frame goes on in its place.
 TEST_F(ElementFilterTest, ThrowingProcessLosesTheItemAndKeepsTheFlags)
 {
     RecordingFilter filter(hub);
     filter.ConnectOutput();
     filter.throw_next = true;
     EXPECT_THROW(filter.PassData(MakeFrame(1)), std::runtime_error);
-    EXPECT_EQ(filter.Queued(), 0);
+    ASSERT_EQ(filter.Queued(), 1);
+    EXPECT_TRUE(filter.GetData().data->image.empty());
     filter.PassData(MakeFrame(2));
     EXPECT_EQ(filter.Calls(), (std::vector<std::string>{"first 1", "settings", "process 1", "process 2"}));
     EXPECT_EQ(filter.Queued(), 1);
@@ -224,6 +270,48 @@ TEST_F(ElementFilterTest, FramesOpenCvRefusesAreNamedOnceATypeWithTheElement)
     }
     EXPECT_EQ(refusals, (std::vector<std::string>{"Edges_0 cannot work on frames of type CV_16UC4",
                                                   "Edges_0 cannot work on frames of type CV_32FC2"}));
+}
+
+// A refused frame still answers whoever is paired with it: its pair on the extra input is
+// taken, the extra output that had nothing for it gets an empty set, and the main output an
+// empty frame of the same number and time, so branches that meet again stay in step.
+TEST_F(ElementFilterTest, RefusedFrameIsAnsweredOnEveryOutputAndTakesItsPair)
+{
+    const struct {
+        const char* name;
+        PairedFilter::Refuse at;
+        std::size_t records_sent;
+    } cases[] = {
+        {"before its pads", PairedFilter::Refuse::BeforeItsPads, 0},
+        {"after taking its pair", PairedFilter::Refuse::AfterTaking, 0},
+        {"after sending its paths", PairedFilter::Refuse::AfterSending, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PairedFilter filter(hub);
+        testsupport::PadHarness<> pads(filter);
+        filter.paths_in.peer_element_id.Set("Paths_0");
+        filter.paths_out.peer_element_id.Set("Drawer_0");
+        filter.paths_in.PassData(OnePath());
+        filter.refuse = c.at;
+        EXPECT_THROW(pads.Push(testsupport::MakeFrame(cv::Mat(6, 8, CV_8UC1), 7, 0.5)), cv::Exception);
+
+        const PassableItem<VideoFrame> answer = pads.AnswerToRefusal();
+        ASSERT_TRUE(answer.IsValid()) << "no frame went on in place of the refused one";
+        EXPECT_TRUE(answer.data->image.empty());
+        EXPECT_EQ(7, answer.data->frame_number);
+        EXPECT_EQ(0.5, answer.data->time);
+        ASSERT_EQ(0, filter.paths_in.queue.Count()) << "its pair was left for the next frame";
+        ASSERT_EQ(1, filter.paths_out.queue.Count());
+        EXPECT_EQ(c.records_sent, filter.paths_out.queue.Pop().data->records.size());
+
+        // The next frame goes through as usual, with the next pair.
+        filter.refuse = PairedFilter::Refuse::Never;
+        filter.paths_in.PassData(OnePath());
+        EXPECT_EQ(8, pads.Pass(testsupport::MakeFrame(cv::Mat(6, 8, CV_8UC1), 8)).data->frame_number);
+        ASSERT_EQ(1, filter.paths_out.queue.Count());
+        EXPECT_EQ(1u, filter.paths_out.queue.Pop().data->records.size());
+    }
 }
 
 TEST_F(ElementFilterTest, RequestedPreviewIsRescaledAndResizesTheNode)

@@ -60,12 +60,22 @@ public:
         element_.Start();
     }
 
-    // Hands the item to the input pad; a connection hands on valid items only.
+    // Hands the item to the input pad; a connection hands on valid items only. When the
+    // element refuses the item (throws), what it sent on in its place is taken, as the
+    // downstream connection would, and kept for AnswerToRefusal; then the throw goes on.
     void Push(PassableItem<T> item)
     {
         ASSERT_TRUE(item.IsValid()) << "a connection never hands on an invalid item";
-        sink_->PassData(item);
+        try {
+            sink_->PassData(item);
+        } catch (...) {
+            answer_to_refusal_ = source_ ? Take() : PassableItem<T>();
+            throw;
+        }
     }
+
+    // What the element sent on in place of the last item it refused; invalid when nothing came.
+    PassableItem<T> AnswerToRefusal() const { return answer_to_refusal_; }
 
     // The next item of the output pad, waiting at most `wait`; invalid when none came.
     // What the pad throws is thrown here.
@@ -134,6 +144,7 @@ private:
     ElementBase& element_;
     boost::shared_ptr<Sink<T>> sink_;
     boost::shared_ptr<Source<T>> source_;
+    PassableItem<T> answer_to_refusal_;
 };
 
 }  // namespace testsupport
