@@ -56,7 +56,6 @@ void VideoReaderElement::Reset()
 
 boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std::string& path)
 {
-    problem_.clear();
     const boost::shared_ptr<ImageReaderInterface> sequence = boost::make_shared<BmpReader>();
     if (sequence->Open(path))
         return sequence;
@@ -65,13 +64,15 @@ boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std
         return video;
     // The last resort stays even unopened: its frames then report the failure.
     const boost::shared_ptr<ImageReaderInterface> raw = boost::make_shared<RawImageReader>();
-    if (!raw->Open(path))
-        problem_ = WhyNotPlayable(path);
+    raw->Open(path);
     return raw;
 }
 
-std::string VideoReaderElement::WhyNotPlayable(const std::string& path)
+std::string VideoReaderElement::WhyNotPlayable()
 {
+    const std::string& path = opened_path_;
+    if (reader_->IsOpen())
+        return path + " does not tell how many frames it holds, so it cannot be played";
     FileOutcome outcome;
     const int file = OpenRegularFileForReading(path, outcome);
     if (outcome.problem == FileProblem::kNotRegular)
@@ -90,11 +91,8 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
     if (!reader_ || file_path_.Get() != opened_path_)
         Reset();
     failures_.Use(opened_path_);
-    if (!reader_->IsOpen())
-        return RefuseUnplayable(problem_);
-    if (frame_number_.GetFrameCount() < 1)
-        return RefuseUnplayable(opened_path_ +
-                                " does not tell how many frames it holds, so it cannot be played");
+    if (!reader_->IsOpen() || frame_number_.GetFrameCount() < 1)
+        return RefuseUnplayable();
     long long position = frame_number_.GetFrameAndAdvance();
     PassableItem<VideoFrame> item = reader_->GetFrame(position);
     if (item.data->image.empty() && FoundEarlyEnd()) {
@@ -127,14 +125,17 @@ bool VideoReaderElement::FoundEarlyEnd()
     return true;
 }
 
-PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable(const std::string& problem)
+PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable()
 {
+    // Asked here, on the connection's thread, and only when it is reported: the answer may
+    // take FFmpeg a while.
+    if (ShouldReport())
+        FILE_LOG(logERROR) << GetId() << ": " << WhyNotPlayable();
     // Every other pass, so that the connection still backs off in between.
     if (shown_size_.empty() || blank_handed_on_) {
         blank_handed_on_ = false;
-        RefuseFrame(problem);
+        Refuse();
     }
-    Report(problem);
     // This preview and those behind it would otherwise go on showing the last file's picture.
     auto blank = boost::make_shared<VideoFrame>();
     blank->image = cv::Mat::zeros(shown_size_, CV_8UC3);
@@ -147,15 +148,25 @@ PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable(const std::string&
 void VideoReaderElement::RefuseFrame(const std::string& problem)
 {
     Report(problem);
-    // Not a CustomException, which would log again on every pass.
+    Refuse();
+}
+
+void VideoReaderElement::Refuse()
+{
+    // Not a CustomException, which would log again on every pass. The connection backs off,
+    // instead of asking again as fast as it can.
     throw std::runtime_error("Could not read frame");
+}
+
+bool VideoReaderElement::ShouldReport()
+{
+    // No file chosen yet is no fault.
+    return !opened_path_.empty() && failures_.First();
 }
 
 void VideoReaderElement::Report(const std::string& problem)
 {
-    // No file chosen yet is no fault; the connection backs off either way, instead of
-    // handing on empty frames as fast as it can.
-    if (!opened_path_.empty() && failures_.First())
+    if (ShouldReport())
         FILE_LOG(logERROR) << GetId() << ": " << problem;
 }
 

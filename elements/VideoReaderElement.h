@@ -43,16 +43,17 @@ public:
     void OnOneSecondTick() override;
 
 private:
-    // Also sets problem_ to why none plays the path.
     boost::shared_ptr<ImageReaderInterface> OpenReader(const std::string& path);
-    // For the log, in words a person can act on.
-    static std::string WhyNotPlayable(const std::string& path);
+    // Why the reader does not play opened_path_, in words a person can act on.
+    std::string WhyNotPlayable();
     // After an empty frame: whether the reader found the file shorter than announced; then
     // play starts again at 0, within what it holds.
     bool FoundEarlyEnd();
-    PassableItem<VideoFrame> RefuseUnplayable(const std::string& problem);
+    PassableItem<VideoFrame> RefuseUnplayable();
     [[noreturn]] void RefuseFrame(const std::string& problem);
-    // The ERROR line, once per path.
+    [[noreturn]] static void Refuse();
+    // Whether a failure is the first of the path, and so logged as an ERROR.
+    bool ShouldReport();
     void Report(const std::string& problem);
 
     CaptureMaker make_capture_;
@@ -60,13 +61,12 @@ private:
     ThreadSafeVariable<std::string> file_path_;
     ThreadSafeVariable<bool> pause_{false};
     FrameNumber frame_number_;
-    // guards reader_, opened_path_, problem_, shown_size_, blank_handed_on_ and failures_
+    // guards reader_, opened_path_, shown_size_, blank_handed_on_ and failures_
     boost::recursive_mutex reader_mutex_;
     boost::shared_ptr<CameraControls> camera_controls_;
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};
     std::string opened_path_;
-    std::string problem_;           // why no reader plays opened_path_
     cv::Size shown_size_;           // of the last frame of a file handed on
     bool blank_handed_on_ = false;  // by the pass before
     OncePerPath failures_;

@@ -23,8 +23,16 @@ inline std::vector<unsigned char> WithExif(const std::vector<unsigned char>& jpe
                                            const std::vector<unsigned char>& body)
 {
     const std::size_t length = 2 + 6 + body.size();
-    std::vector<unsigned char> segment = {0xFF, 0xE1, static_cast<unsigned char>(length >> 8),
-                                          static_cast<unsigned char>(length & 0xFF), 'E', 'x', 'i', 'f', 0, 0};
+    std::vector<unsigned char> segment = {0xFF,
+                                          0xE1,
+                                          static_cast<unsigned char>(length >> 8),
+                                          static_cast<unsigned char>(length & 0xFF),
+                                          'E',
+                                          'x',
+                                          'i',
+                                          'f',
+                                          0,
+                                          0};
     segment.insert(segment.end(), body.begin(), body.end());
     std::vector<unsigned char> bytes = jpeg;
     bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
@@ -39,7 +47,8 @@ inline std::vector<unsigned char> Jpeg(const cv::Mat& stored)
 }
 
 // The picture stored as given, with an EXIF block that says how to turn it.
-inline std::vector<unsigned char> OrientedJpeg(const cv::Mat& stored, int orientation, bool big_endian = false)
+inline std::vector<unsigned char> OrientedJpeg(const cv::Mat& stored, int orientation,
+                                               bool big_endian = false)
 {
     return WithExif(Jpeg(stored), OrientationBlock(orientation, big_endian));
 }

@@ -31,8 +31,10 @@ std::vector<unsigned char> Patched(std::vector<unsigned char> body, std::size_t 
 TEST(ExifOrientationTest, ReadsTheOrientationInEitherByteOrder)
 {
     for (int orientation = 1; orientation <= 8; ++orientation) {
-        EXPECT_EQ(orientation, JpegExifOrientation(WithExif(SmallJpeg(), OrientationBlock(orientation, false))));
-        EXPECT_EQ(orientation, JpegExifOrientation(WithExif(SmallJpeg(), OrientationBlock(orientation, true))));
+        EXPECT_EQ(orientation,
+                  JpegExifOrientation(WithExif(SmallJpeg(), OrientationBlock(orientation, false))));
+        EXPECT_EQ(orientation,
+                  JpegExifOrientation(WithExif(SmallJpeg(), OrientationBlock(orientation, true))));
     }
 }
 
@@ -62,7 +64,8 @@ TEST(ExifOrientationTest, AnythingElseIsUpright)
         {"orientation 0", WithExif(SmallJpeg(), OrientationBlock(0, false))},
         {"orientation 9", WithExif(SmallJpeg(), OrientationBlock(9, false))},
         {"orientation as a LONG", WithExif(SmallJpeg(), Patched(block, 12, {4}))},
-        {"block cut before the entry", WithExif(SmallJpeg(), std::vector<unsigned char>(block.begin(), block.begin() + 12))},
+        {"block cut before the entry",
+         WithExif(SmallJpeg(), std::vector<unsigned char>(block.begin(), block.begin() + 12))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(1, JpegExifOrientation(c.bytes)) << c.what;
@@ -92,14 +95,10 @@ TEST(ExifOrientationTest, TurnsAsEachOrientationSays)
         int orientation;
         cv::Mat upright;
     } cases[] = {
-        {1, (cv::Mat_<uchar>(2, 3) << 1, 2, 3, 4, 5, 6)},
-        {2, (cv::Mat_<uchar>(2, 3) << 3, 2, 1, 6, 5, 4)},
-        {3, (cv::Mat_<uchar>(2, 3) << 6, 5, 4, 3, 2, 1)},
-        {4, (cv::Mat_<uchar>(2, 3) << 4, 5, 6, 1, 2, 3)},
-        {5, (cv::Mat_<uchar>(3, 2) << 1, 4, 2, 5, 3, 6)},
-        {6, (cv::Mat_<uchar>(3, 2) << 4, 1, 5, 2, 6, 3)},
-        {7, (cv::Mat_<uchar>(3, 2) << 6, 3, 5, 2, 4, 1)},
-        {8, (cv::Mat_<uchar>(3, 2) << 3, 6, 2, 5, 1, 4)},
+        {1, (cv::Mat_<uchar>(2, 3) << 1, 2, 3, 4, 5, 6)}, {2, (cv::Mat_<uchar>(2, 3) << 3, 2, 1, 6, 5, 4)},
+        {3, (cv::Mat_<uchar>(2, 3) << 6, 5, 4, 3, 2, 1)}, {4, (cv::Mat_<uchar>(2, 3) << 4, 5, 6, 1, 2, 3)},
+        {5, (cv::Mat_<uchar>(3, 2) << 1, 4, 2, 5, 3, 6)}, {6, (cv::Mat_<uchar>(3, 2) << 4, 1, 5, 2, 6, 3)},
+        {7, (cv::Mat_<uchar>(3, 2) << 6, 3, 5, 2, 4, 1)}, {8, (cv::Mat_<uchar>(3, 2) << 3, 6, 2, 5, 1, 4)},
         {9, (cv::Mat_<uchar>(2, 3) << 1, 2, 3, 4, 5, 6)},
     };
     for (const auto& c : cases) {

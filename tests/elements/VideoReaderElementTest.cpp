@@ -96,6 +96,18 @@ protected:
         ASSERT_TRUE(cv::imwrite(dir.File("b_3.png"), cv::Mat(4, 5, CV_8UC1, cv::Scalar(98))));
     }
 
+    // Joins the fixture's element, as "reader", to the input of the next element. Elements of a
+    // pipeline are owned by shared pointers; this one lives in the fixture.
+    bool ConnectTo(ConnectionManager& manager, const boost::shared_ptr<ElementBase>& next)
+    {
+        boost::shared_ptr<VideoReaderElement> reader(&element, [](VideoReaderElement*) {});
+        reader->SetId("reader");
+        bool connected = false;
+        manager.Connect(reader->GetOutputByName("output"), next->GetInputByName("input"), &connected, reader,
+                        next);
+        return connected;
+    }
+
     testsupport::ScopedHome home;
     testsupport::TempDir dir;
     boost::shared_ptr<ControlAndStatus> hub;
@@ -474,17 +486,11 @@ TEST_F(VideoReaderElementTest, OneSecondTickPublishesFramesOfTheLastSecond)
 TEST_F(VideoReaderElementTest, PlaysInARunningPipeline)
 {
     WriteSequence();
-    // Elements of a pipeline are owned by shared pointers; this one lives in the fixture.
-    boost::shared_ptr<VideoReaderElement> reader(&element, [](VideoReaderElement*) {});
     auto recorder = boost::make_shared<PixelRecorder>(hub);
-    reader->SetId("reader");
     recorder->SetId("recorder");
     SetPath(dir.File("a_10.png"));
     ConnectionManager manager(hub);
-    bool connected = false;
-    manager.Connect(reader->GetOutputByName("output"), recorder->GetInputByName("input"), &connected, reader,
-                    recorder);
-    ASSERT_TRUE(connected);
+    ASSERT_TRUE(ConnectTo(manager, recorder));
     manager.StartAll();
     ASSERT_TRUE(testsupport::WaitFor([&] { return recorder->Pixels().size() >= 7; }));
     manager.StopAll();
@@ -529,18 +535,13 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayBlanksEveryPreviewBehindTheRe
 {
     videofixtures::WriteNoiseVideo(dir.File("noise.avi"), 10);
     videofixtures::WriteSound(dir.File("sound.wav"));
-    boost::shared_ptr<VideoReaderElement> reader(&element, [](VideoReaderElement*) {});
     auto blur = boost::make_shared<BlurElement>(hub);
-    reader->SetId("reader");
     blur->SetId("blur");
     SetPath(dir.File("noise.avi"));
     ConnectionManager manager(hub);
-    bool connected = false;
-    manager.Connect(reader->GetOutputByName("output"), blur->GetInputByName("input"), &connected, reader,
-                    blur);
-    ASSERT_TRUE(connected);
+    ASSERT_TRUE(ConnectTo(manager, blur));
     PreviewWatch reader_preview(
-        *boost::any_cast<PreviewControls*>(reader->settings.FindItem("_preview").value));
+        *boost::any_cast<PreviewControls*>(element.settings.FindItem("_preview").value));
     PreviewWatch blur_preview(
         *boost::any_cast<PreviewControls*>(blur->settings.FindItem("_preview_controls").value));
     manager.StartAll();
