@@ -193,11 +193,12 @@ TEST_F(ContourDetectorElementTest, BlankImageGivesAnEmptyContainer)
     EXPECT_TRUE(paths.data->records.empty());
 }
 
-// A float image cannot be made 8-bit grey: refused, with no outlines sent; the next frame works.
+// An image of 32-bit integers cannot be made 8-bit grey: refused, with no outlines sent; the next frame
+// works.
 TEST_F(ContourDetectorElementTest, ImageThatCannotBeMadeGreyIsRefused)
 {
     ConnectPathOutput();
-    EXPECT_THROW(pads.Push(MakeFrame(cv::Mat(10, 10, CV_32FC1, cv::Scalar(1)))), cv::Exception);
+    EXPECT_THROW(pads.Push(MakeFrame(cv::Mat(10, 10, CV_32SC1, cv::Scalar(1)))), cv::Exception);
     const PassableItem<VideoFrame> out = pads.Pass(MakeFrame(cv::Mat(10, 10, CV_16UC1, cv::Scalar(51400))));
     EXPECT_EQ(CV_8UC3, out.data->image.type());
     EXPECT_EQ(1u, path_output->GetData().data->records.size());
