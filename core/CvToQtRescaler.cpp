@@ -7,6 +7,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <utility>
+
+CvToQtRescaler::CvToQtRescaler(const cv::Mat& image) : source_(image), has_source_(true) {}
 
 void CvToQtRescaler::SetHighQuality(bool high_quality)
 {
@@ -28,6 +31,7 @@ void CvToQtRescaler::SetWidth(int width, cv::Size source)
 bool CvToQtRescaler::Shrink(const cv::Mat& image)
 {
     shrunk_ = false;
+    result_.reset();
     if (target_width_ < 1 || target_height_ < 1) {
         return false;
     }
@@ -49,12 +53,19 @@ cv::Size CvToQtRescaler::PickedSize(cv::Size source, cv::Size target)
     return cv::Size(std::min(source.width, 2 * target.width), std::min(source.height, 2 * target.height));
 }
 
-boost::shared_ptr<QImage> CvToQtRescaler::Convert()
+void CvToQtRescaler::Rescale()
 {
-    if (!shrunk_) {
-        FILE_LOG(logERROR) << "Null Image in rescaler";
-        return boost::shared_ptr<QImage>();
+    if (has_source_) {
+        has_source_ = false;
+        const cv::Mat source = std::move(source_);
+        Shrink(source);
     }
+    if (shrunk_)
+        result_ = MakeImage();
+}
+
+boost::shared_ptr<QImage> CvToQtRescaler::MakeImage()
+{
     if (!showable_) {
         return boost::make_shared<QImage>();
     }
@@ -64,6 +75,14 @@ boost::shared_ptr<QImage> CvToQtRescaler::Convert()
     }
     cv::resize(resized_, smoothed_, target, 0.0, 0.0, cv::INTER_CUBIC);
     return boost::make_shared<QImage>(MatToRgb32(smoothed_));
+}
+
+boost::shared_ptr<QImage> CvToQtRescaler::GetImage() const
+{
+    if (!result_) {
+        FILE_LOG(logERROR) << "Null Image in rescaler";
+    }
+    return result_;
 }
 
 cv::Size CvToQtRescaler::GetSourceSize() const

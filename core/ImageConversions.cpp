@@ -44,18 +44,50 @@ int ChannelConversion(int channels, ChannelsWanted wanted)
     return -1;
 }
 
+// The factor that brings a value of the depth to 0..255; 0 for depths without an 8-bit form.
+double EightBitScale(int depth)
+{
+    switch (depth) {
+    case CV_8U:
+        return 1.0;
+    case CV_16U:
+        // 257 is the step from 8 to 16 bits: 65535 becomes 255.
+        return 1.0 / 257.0;
+    case CV_16S:
+        return 255.0 / 32767.0;
+    case CV_32F:
+    case CV_64F:
+        return 255.0;
+    default:
+        return 0.0;
+    }
+}
+
 }  // namespace
+
+bool HasEightBitForm(int type)
+{
+    const int channels = CV_MAT_CN(type);
+    return EightBitScale(CV_MAT_DEPTH(type)) > 0.0 && (channels == 1 || channels == 3 || channels == 4);
+}
 
 void ToEightBit(const cv::Mat& src, cv::Mat& dst, ChannelsWanted wanted)
 {
-    const int channels = src.channels();
-    if ((src.depth() != CV_8U && src.depth() != CV_16U) || channels == 2 || channels > 4)
-        CV_Error(cv::Error::StsUnsupportedFormat, "8-bit or 16-bit grey, BGR or BGRA frames are needed");
+    if (!HasEightBitForm(src.type()))
+        CV_Error(cv::Error::StsUnsupportedFormat,
+                 "grey, BGR or BGRA frames of 8 or 16 bits or of floating point are needed");
     cv::Mat eight = src;
-    // 257 is the step from 8 to 16 bits: 65535 becomes 255.
-    if (src.depth() == CV_16U)
-        src.convertTo(eight, CV_8U, 1.0 / 257.0, 0.0);
-    const int code = ChannelConversion(channels, wanted);
+    if (src.depth() == CV_32F || src.depth() == CV_64F) {
+        // Held to 0..1 first: a value scaled past the range of int would come out as 0.
+        cv::Mat held;
+        cv::max(src, cv::Scalar::all(0.0), held);
+        cv::min(held, cv::Scalar::all(1.0), held);
+        held.convertTo(eight, CV_8U, EightBitScale(src.depth()), 0.0);
+    } else if (src.depth() != CV_8U) {
+        // convertTo saturates: negative values become 0.
+        src.convertTo(eight, CV_8U, EightBitScale(src.depth()), 0.0);
+    }
+    const int code = ChannelConversion(src.channels(), wanted);
     if (code >= 0)
         cv::cvtColor(eight, dst, code);
     else

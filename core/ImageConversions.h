@@ -16,10 +16,14 @@ void ToColour(const cv::Mat& src, cv::Mat& dst);
 // image has.
 enum class ChannelsWanted { Grey, Colour, GreyOrColour, Unchanged };
 
-// Brings src to 8 bits (16-bit values scaled down by 257) with the channels wanted: alpha
-// dropped, colour made grey or grey made colour. An image already so is shared, not copied;
-// src and dst may be the same. Throws cv::Exception for other depths and for 2 or more than 4
-// channels.
+// Whether ToEightBit takes images of this type: unsigned 8 or 16 bits, signed 16 bits, or
+// 32 or 64-bit floating point, with one, three or four channels.
+bool HasEightBitForm(int type);
+
+// Brings src to 8 bits with the channels wanted: alpha dropped, colour made grey or grey made
+// colour. Unsigned 16-bit values are scaled down by 257, signed 16-bit 0..32767 and floating
+// point 0..1 go to 0..255; what lies outside is clamped. An image already so is shared, not
+// copied; src and dst may be the same. Throws cv::Exception for types without an 8-bit form.
 void ToEightBit(const cv::Mat& src, cv::Mat& dst, ChannelsWanted wanted);
 
 // One BGR colour in the scale of 8-bit HSV frames: hue 0..180, saturation 0..255,

@@ -1,5 +1,7 @@
 #include "core/OpenCvToQtConversions.h"
 
+#include "core/ImageConversions.h"
+
 #include <opencv2/imgproc.hpp>
 
 OpenCvToQtConversions::OpenCvToQtConversions(const cv::Mat& image) : source_(image) {}
@@ -22,10 +24,7 @@ QImage OpenCvToQtConversions::GetQImage()
 
 bool HasRgbForm(int type)
 {
-    const int depth = CV_MAT_DEPTH(type);
-    const int channels = CV_MAT_CN(type);
-    const bool known_depth = depth == CV_8U || depth == CV_16U || depth == CV_32F;
-    return known_depth && (channels == 1 || channels == 3 || channels == 4);
+    return HasEightBitForm(type);
 }
 
 void MatToRgb(cv::Mat& image, cv::Mat& rgb)
@@ -34,12 +33,7 @@ void MatToRgb(cv::Mat& image, cv::Mat& rgb)
         rgb.release();
         return;
     }
-    if (image.depth() == CV_16U) {
-        // 257 is the step from 8 to 16 bits: 65535 becomes 255, 257 becomes 1.
-        image.convertTo(image, CV_8U, 1.0 / 257.0, 0.0);
-    } else if (image.depth() == CV_32F) {
-        image.convertTo(image, CV_8U, 1.0, 0.0);
-    }
+    ToEightBit(image, image, ChannelsWanted::Unchanged);
     static const int kToRgb[] = {0, cv::COLOR_GRAY2RGB, 0, cv::COLOR_BGR2RGB, cv::COLOR_BGRA2RGB};
     cv::cvtColor(image, rgb, kToRgb[image.channels()]);
 }
@@ -51,12 +45,8 @@ QImage MatToRgb32(const cv::Mat& image)
     if (image.empty() || !HasRgbForm(image.type())) {
         return QImage();
     }
-    cv::Mat eight = image;
-    if (image.depth() == CV_16U) {
-        image.convertTo(eight, CV_8U, 1.0 / 257.0, 0.0);
-    } else if (image.depth() == CV_32F) {
-        image.convertTo(eight, CV_8U, 1.0, 0.0);
-    }
+    cv::Mat eight;
+    ToEightBit(image, eight, ChannelsWanted::Unchanged);
     QImage result(image.cols, image.rows, QImage::Format_RGB32);
     if (result.isNull()) {
         return result;

@@ -25,13 +25,12 @@ private:
     cv::Mat rgb_;
 };
 
-// Whether MatToRgb shows images of this OpenCV type: 8-bit, 16-bit or float, with one
-// (grey), three (BGR) or four (BGRA) channels.
+// Whether MatToRgb shows images of this OpenCV type: those with an 8-bit form (see
+// HasEightBitForm), grey, BGR or BGRA.
 bool HasRgbForm(int type);
 
-// An image of a type with an RGB form into RGB, alpha dropped; a 16-bit or float image is
-// first converted in place to 8 bits (16-bit scaled down, float taken as values 0 to 255).
-// Any other type leaves rgb empty.
+// An image of a type with an RGB form into RGB, alpha dropped; an image of another depth is
+// first brought to 8 bits in place, as ToEightBit does. Any other type leaves rgb empty.
 void MatToRgb(cv::Mat& image, cv::Mat& rgb);
 
 // The same conversion into a new QImage of Format_RGB32, the format widgets paint without

@@ -143,7 +143,8 @@ void PreviewControls::RunRescale(const boost::shared_ptr<HandOver>& hand_over)
 {
     boost::shared_ptr<QImage> image;
     try {
-        image = hand_over->rescaler.Convert();
+        hand_over->rescaler.Rescale();
+        image = hand_over->rescaler.GetImage();
     } catch (...) {
         // Otherwise this preview would never receive another frame.
         boost::lock_guard<boost::mutex> lock(hand_over->mutex);

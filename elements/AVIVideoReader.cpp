@@ -1,5 +1,6 @@
 #include "elements/AVIVideoReader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <boost/make_shared.hpp>
@@ -33,6 +34,7 @@ bool AVIVideoReader::Open(std::string path)
     boost::lock_guard<boost::recursive_mutex> lock(mutex_);
     first_frame_.release();
     next_frame_ = -1;
+    readable_frames_ = -1;
     if (!capture_->Open(path) || !capture_->IsOpened())
         return false;
     frame_rate_.Set(capture_->Get(cv::CAP_PROP_FPS));
@@ -48,6 +50,7 @@ bool AVIVideoReader::Close()
     capture_->Release();
     first_frame_.release();
     next_frame_ = -1;
+    readable_frames_ = -1;
     return true;
 }
 
@@ -73,9 +76,12 @@ PassableItem<VideoFrame> AVIVideoReader::GetFrame(std::int64_t frame)
 cv::Mat AVIVideoReader::Decode(std::int64_t frame)
 {
     cv::Mat image;
-    const bool there =
-        frame == next_frame_ || capture_->Set(cv::CAP_PROP_POS_FRAMES, static_cast<double>(frame));
+    const bool reading_on = frame == next_frame_;
+    const bool there = reading_on || capture_->Set(cv::CAP_PROP_POS_FRAMES, static_cast<double>(frame));
     if (!there || !capture_->Read(image) || image.empty()) {
+        // Read on from the frame before, so the file ends here, whatever its header says.
+        if (reading_on && frame > 0 && (readable_frames_ < 0 || frame < readable_frames_))
+            readable_frames_ = frame;
         next_frame_ = -1;
         return cv::Mat();
     }
@@ -91,5 +97,6 @@ std::int64_t AVIVideoReader::GetNumberOfFrames()
     const double count = capture_->Get(cv::CAP_PROP_FRAME_COUNT);
     if (!std::isfinite(count) || count < 0.0 || count > kMaxFrameCount)
         return 0;
-    return static_cast<std::int64_t>(count);
+    const auto announced = static_cast<std::int64_t>(count);
+    return readable_frames_ >= 0 ? std::min(announced, readable_frames_) : announced;
 }

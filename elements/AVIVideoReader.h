@@ -28,7 +28,8 @@ public:
     // The frame carries the file's frame rate; a failed seek or read leaves its image
     // empty, and the next request seeks.
     PassableItem<VideoFrame> GetFrame(std::int64_t frame) override;
-    // What the file reports, or 0 when that is negative, not finite or absurd.
+    // What the file reports, or 0 when that is negative, not finite or absurd; fewer once
+    // reading on found the file ending before that (a file cut short).
     std::int64_t GetNumberOfFrames() override;
 
 private:
@@ -36,9 +37,12 @@ private:
     cv::Mat Decode(std::int64_t frame);
 
     boost::shared_ptr<VideoCaptureInterface> capture_;
-    boost::recursive_mutex mutex_;  // guards capture_, frame_rate_, first_frame_ and next_frame_
+    // guards capture_, frame_rate_, first_frame_, next_frame_ and readable_frames_
+    boost::recursive_mutex mutex_;
     FrameRate frame_rate_;
     cv::Mat first_frame_;
     // The frame the capture reads next; -1 when unknown (nothing opened, or a failure).
     std::int64_t next_frame_ = -1;
+    // The frame at which a read on from the one before failed; -1 while none has.
+    std::int64_t readable_frames_ = -1;
 };

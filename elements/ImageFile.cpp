@@ -1,5 +1,7 @@
 #include "elements/ImageFile.h"
 
+#include "elements/ExifOrientation.h"
+
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -11,7 +13,11 @@ cv::Mat ReadImageFile(const std::string& path, int flags, FileOutcome& outcome)
     if (!outcome.Ok() || bytes.empty())
         return cv::Mat();
     try {
-        return cv::imdecode(bytes, flags);
+        cv::Mat image = cv::imdecode(bytes, flags);
+        // OpenCV turns a picture by its EXIF orientation only when it converts it as well.
+        if (flags == cv::IMREAD_UNCHANGED && !image.empty())
+            TurnUpright(image, JpegExifOrientation(bytes));
+        return image;
     } catch (const cv::Exception&) {
         // A header that asks for more pixels than OpenCV allows.
         return cv::Mat();

@@ -14,6 +14,7 @@
 // picture is 512 MiB uncompressed); bounds the memory one read can take.
 constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
 
-// The picture decoded with the imread flags (cv::IMREAD_COLOR, cv::IMREAD_UNCHANGED);
-// empty when the outcome is not Ok or when the bytes are not a picture OpenCV decodes.
+// The picture decoded with the imread flags (cv::IMREAD_COLOR, cv::IMREAD_UNCHANGED), turned
+// upright by a JPEG's EXIF orientation with either; empty when the outcome is not Ok or when
+// the bytes are not a picture OpenCV decodes.
 cv::Mat ReadImageFile(const std::string& path, int flags, FileOutcome& outcome);

@@ -1,7 +1,18 @@
 #include "elements/OpenCvVideoCapture.h"
 
+#include <cstdlib>
+
 #include "core/RegularFile.h"
 #include "elements/CaptureLock.h"
+
+namespace {
+
+// FFmpeg writes its own complaints about a file ("moov atom not found") to standard error;
+// the video reader says in words of its own why a file does not play. Set before main,
+// while the process has one thread, and only when whoever started it did not set it.
+[[maybe_unused]] const bool kBackEndQuiet = setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0) == 0;
+
+}  // namespace
 
 OpenCvVideoCapture::~OpenCvVideoCapture()
 {
@@ -19,7 +30,9 @@ bool OpenCvVideoCapture::Open(const std::string& path)
     if (!IsRegularFile(path))
         return false;
     std::lock_guard<std::mutex> lock(CaptureLock());
-    return capture_.open(path);
+    // FFmpeg reads every format the system plays; trying each back end in turn costs time
+    // on every file that is not a video, and each writes its own complaints.
+    return capture_.open(path, cv::CAP_FFMPEG);
 }
 
 bool OpenCvVideoCapture::IsOpened() const

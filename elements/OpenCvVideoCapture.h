@@ -1,5 +1,6 @@
 // The real capture: a cv::VideoCapture behind VideoCaptureInterface. Paths open only
-// when they name a regular file; opens and releases take the process-wide capture lock.
+// when they name a regular file, with the FFmpeg back end; opens and releases take the
+// process-wide capture lock.
 #pragma once
 
 #include <string>

@@ -50,8 +50,9 @@ std::FILE* RawImageReader::OpenRegularFile(const std::string& path)
 {
     FileOutcome outcome;
     const int fd = OpenRegularFileForReading(path, outcome);
+    // Whoever tries the file says what it is not, once; this reader is tried on any file.
     if (outcome.problem == FileProblem::kNotRegular)
-        FILE_LOG(logERROR) << "Not a regular file: " << path;
+        FILE_LOG(logDEBUG) << "Not a regular file: " << path;
     else if (fd < 0)
         FILE_LOG(logDEBUG) << "Could not open video reader";
     if (fd < 0)
@@ -75,8 +76,9 @@ bool RawImageReader::ReadHeader()
     if (fseeko(file_, 0, SEEK_SET) == 0)
         bytes_read = std::fread(header.data(), 1, VideoFormat::GetHeaderSize(), file_);
     if (bytes_read < static_cast<std::size_t>(VideoFormat::GetHeaderSize())) {
-        // Too short to hold a header, let alone a frame.
-        FILE_LOG(logERROR) << "Error reading in file " << path_.Get() << ": " << bytes_read << " of "
+        // Too short to hold a header, let alone a frame: no raw video file, as most files
+        // this reader is tried on are not.
+        FILE_LOG(logDEBUG) << "Error reading in file " << path_.Get() << ": " << bytes_read << " of "
                            << VideoFormat::GetHeaderSize() << " bytes of the header";
         return false;
     }

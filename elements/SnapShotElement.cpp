@@ -111,8 +111,10 @@ std::string SnapShotElement::WriteImage(const cv::Mat& image, std::string& path)
     // Encoded in memory, so that only a regular file opened without blocking and without
     // following a link is written: the name may come from a loaded pipeline or a client.
     cv::Mat written = image;
-    // Bitmap and JPEG hold 8 bits; the encoder would clip 16-bit values instead of scaling them.
-    if (image.depth() == CV_16U && name.extension != ".png")
+    // PNG holds 8 or 16 bits, bitmap and JPEG 8; the encoders would clip other values instead
+    // of scaling them.
+    const bool png_depth = image.depth() == CV_16U && name.extension == ".png";
+    if (image.depth() != CV_8U && !png_depth)
         ToEightBit(image, written, ChannelsWanted::Unchanged);
     std::vector<unsigned char> bytes;
     if (!cv::imencode(name.extension, written, bytes))

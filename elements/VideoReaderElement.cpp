@@ -1,6 +1,9 @@
 #include "elements/VideoReaderElement.h"
 
+#include <unistd.h>
+
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -8,8 +11,10 @@
 
 #include "core/ControlAndStatus.h"
 #include "core/FILELog.h"
+#include "core/RegularFile.h"
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
+#include "elements/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
 #include "elements/RawImageReader.h"
 
@@ -40,18 +45,44 @@ void VideoReaderElement::Reset()
     boost::lock_guard<boost::recursive_mutex> lock(reader_mutex_);
     reader_.reset();
     const std::string path = file_path_.Get();
-    boost::shared_ptr<ImageReaderInterface> reader = boost::make_shared<BmpReader>();
-    if (!reader->Open(path)) {
-        reader = boost::make_shared<AVIVideoReader>(make_capture_());
-        if (!reader->Open(path)) {
-            // The last resort stays even unopened: its frames then report the failure.
-            reader = boost::make_shared<RawImageReader>();
-            reader->Open(path);
-        }
-    }
-    reader_ = reader;
-    frame_number_.SetFrameCount(reader_->GetNumberOfFrames());
+    reader_ = OpenReader(path);
+    const long long count = reader_->GetNumberOfFrames();
+    frame_number_.SetFrameCount(count);
+    // Nothing to play: the position would still name a frame of the file before.
+    if (count < 1)
+        frame_number_.SetFrame(0);
     opened_path_ = path;
+}
+
+boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std::string& path)
+{
+    const boost::shared_ptr<ImageReaderInterface> sequence = boost::make_shared<BmpReader>();
+    if (sequence->Open(path))
+        return sequence;
+    const boost::shared_ptr<ImageReaderInterface> video = boost::make_shared<AVIVideoReader>(make_capture_());
+    if (video->Open(path))
+        return video;
+    // The last resort stays even unopened: its frames then report the failure.
+    const boost::shared_ptr<ImageReaderInterface> raw = boost::make_shared<RawImageReader>();
+    raw->Open(path);
+    return raw;
+}
+
+std::string VideoReaderElement::WhyNotPlayable()
+{
+    const std::string& path = opened_path_;
+    if (reader_->IsOpen())
+        return path + " does not tell how many frames it holds, so it cannot be played";
+    FileOutcome outcome;
+    const int file = OpenRegularFileForReading(path, outcome);
+    if (outcome.problem == FileProblem::kNotRegular)
+        return "Not a regular file: " + path;
+    if (file < 0)
+        return "Could not open " + path + ": " + outcome.Describe();
+    ::close(file);
+    if (ProbeMedia(path) == MediaContent::kNoVideoStream)
+        return path + " has no video stream";
+    return path + " is not readable as a video";
 }
 
 PassableItem<VideoFrame> VideoReaderElement::MakeData()
@@ -61,27 +92,82 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
         Reset();
     failures_.Use(opened_path_);
     if (!reader_->IsOpen() || frame_number_.GetFrameCount() < 1)
-        RefuseFrame();
-    const long long position = frame_number_.GetFrameAndAdvance();
+        return RefuseUnplayable();
+    long long position = frame_number_.GetFrameAndAdvance();
     PassableItem<VideoFrame> item = reader_->GetFrame(position);
+    if (item.data->image.empty() && FoundEarlyEnd()) {
+        position = frame_number_.GetFrameAndAdvance();
+        item = reader_->GetFrame(position);
+    }
     VideoFrame& frame = *item.data;
     if (frame.image.empty())
-        RefuseFrame();
+        RefuseFrame("Could not read frame " + std::to_string(position) + " of " + opened_path_);
     frame.frame_number = position;
     frame_counter_++;
     frame.SetFormat(VideoFormat(frame.image));
     preview_.SubmitFrame(frame.image);
+    shown_size_ = frame.image.size();
+    blank_handed_on_ = false;
     return item;
 }
 
-void VideoReaderElement::RefuseFrame()
+bool VideoReaderElement::FoundEarlyEnd()
 {
-    // No file chosen yet is no fault; the connection backs off either way, instead of
-    // handing on empty frames as fast as it can.
-    if (!opened_path_.empty() && failures_.First())
-        FILE_LOG(logERROR) << GetId() << ": Could not read frame from " << opened_path_;
-    // Not a CustomException, which would log again on every pass.
+    const long long announced = frame_number_.GetFrameCount();
+    const long long readable = reader_->GetNumberOfFrames();
+    if (readable < 1 || readable >= announced)
+        return false;
+    Report(opened_path_ + " ends early, after " + std::to_string(readable) + " of its " +
+           std::to_string(announced) + " frames");
+    // Plays what there is, looping at the cut.
+    frame_number_.SetFrameCount(readable);
+    frame_number_.SetFrame(0);
+    return true;
+}
+
+PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable()
+{
+    // Asked here, on the connection's thread, and only when it is reported: the answer may
+    // take FFmpeg a while.
+    if (ShouldReport())
+        FILE_LOG(logERROR) << GetId() << ": " << WhyNotPlayable();
+    // Every other pass, so that the connection still backs off in between.
+    if (shown_size_.empty() || blank_handed_on_) {
+        blank_handed_on_ = false;
+        Refuse();
+    }
+    // This preview and those behind it would otherwise go on showing the last file's picture.
+    auto blank = boost::make_shared<VideoFrame>();
+    blank->image = cv::Mat::zeros(shown_size_, CV_8UC3);
+    blank->SetFormat(VideoFormat(blank->image));
+    blank_handed_on_ = true;
+    preview_.SubmitFrame(blank->image);
+    return PassableItem<VideoFrame>(blank);
+}
+
+void VideoReaderElement::RefuseFrame(const std::string& problem)
+{
+    Report(problem);
+    Refuse();
+}
+
+void VideoReaderElement::Refuse()
+{
+    // Not a CustomException, which would log again on every pass. The connection backs off,
+    // instead of asking again as fast as it can.
     throw std::runtime_error("Could not read frame");
+}
+
+bool VideoReaderElement::ShouldReport()
+{
+    // No file chosen yet is no fault.
+    return !opened_path_.empty() && failures_.First();
+}
+
+void VideoReaderElement::Report(const std::string& problem)
+{
+    if (ShouldReport())
+        FILE_LOG(logERROR) << GetId() << ": " << problem;
 }
 
 void VideoReaderElement::OnOneSecondTick()

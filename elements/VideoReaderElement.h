@@ -31,26 +31,44 @@ public:
     VideoReaderElement(boost::shared_ptr<ControlAndStatus> context, CaptureMaker make_capture);
     ~VideoReaderElement() override;
 
-    // Makes the first reader that accepts "_file_path"; the play position stays.
+    // Makes the first reader that accepts "_file_path"; the play position stays while the
+    // file has frames, and is 0 otherwise.
     void Reset() override;
-    // Throws "Could not read frame" while no reader accepts the path or the file yields no
-    // frame, and says so in the log once per path: an empty frame is never handed on.
+    // Throws "Could not read frame" while no reader plays the path or the file yields no
+    // frame, and says why in the log once per path: an empty frame is never handed on. While
+    // the file cannot be played at all, every other pass hands on a black picture of the size
+    // last shown instead, if any was. A video that ends before the frames it announced plays
+    // what it holds.
     PassableItem<VideoFrame> MakeData() override;
     void OnOneSecondTick() override;
 
 private:
-    void RefuseFrame();
+    boost::shared_ptr<ImageReaderInterface> OpenReader(const std::string& path);
+    // Why the reader does not play opened_path_, in words a person can act on.
+    std::string WhyNotPlayable();
+    // After an empty frame: whether the reader found the file shorter than announced; then
+    // play starts again at 0, within what it holds.
+    bool FoundEarlyEnd();
+    PassableItem<VideoFrame> RefuseUnplayable();
+    [[noreturn]] void RefuseFrame(const std::string& problem);
+    [[noreturn]] static void Refuse();
+    // Whether a failure is the first of the path, and so logged as an ERROR.
+    bool ShouldReport();
+    void Report(const std::string& problem);
 
     CaptureMaker make_capture_;
     boost::shared_ptr<ImageReaderInterface> reader_;
     ThreadSafeVariable<std::string> file_path_;
     ThreadSafeVariable<bool> pause_{false};
     FrameNumber frame_number_;
-    boost::recursive_mutex reader_mutex_;  // guards reader_, opened_path_ and failures_
+    // guards reader_, opened_path_, shown_size_, blank_handed_on_ and failures_
+    boost::recursive_mutex reader_mutex_;
     boost::shared_ptr<CameraControls> camera_controls_;
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};
     std::string opened_path_;
+    cv::Size shown_size_;           // of the last frame of a file handed on
+    bool blank_handed_on_ = false;  // by the pass before
     OncePerPath failures_;
     PreviewControls preview_;
 };

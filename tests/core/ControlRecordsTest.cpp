@@ -68,14 +68,14 @@ TEST(ControlRecordsTest, UnconvertibleFrameIsPushedAsANullImageAndNamedOnce)
     MainDisplayControls controls;
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
-        controls.PushFrame(cv::Mat(10, 10, CV_16SC1, cv::Scalar(5)));
+        controls.PushFrame(cv::Mat(10, 10, CV_32SC1, cv::Scalar(5)));
         const PassableItem<QImage> item = controls.PopImage();
         ASSERT_TRUE(item.IsValid());
         EXPECT_TRUE(item.data->isNull());
     }
     const std::vector<std::string> messages = log.Messages();
     EXPECT_EQ(
-        std::count(messages.begin(), messages.end(), "Main display cannot show frames of type CV_16SC1"), 1);
+        std::count(messages.begin(), messages.end(), "Main display cannot show frames of type CV_32SC1"), 1);
 }
 
 TEST(ControlRecordsTest, DisplaySizeIsKeptAtLeastOneByOne)

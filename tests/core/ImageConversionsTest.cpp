@@ -72,15 +72,27 @@ TEST(ImageConversionsTest, OtherTypesLeaveTheDestinationAlone)
 }
 
 // One pixel (B, G, R, A) = (10, 100, 200, 7) in each form: its channels kept, dropped or
-// added, 16-bit values as the 8-bit ones times 257 plus a little that must round away.
+// added; unsigned 16-bit values as the 8-bit ones times 257, signed 16-bit ones as 0..32767
+// and floating point ones as 0..1, each plus a little that must round away.
 TEST(ToEightBitTest, EachFormBecomesTheEightBitPixelWanted)
 {
     const auto form = [](int type) {
         const int channels = CV_MAT_CN(type);
         const cv::Scalar eight = channels == 1 ? cv::Scalar(120) : cv::Scalar(10, 100, 200, 7);
-        const double scale = CV_MAT_DEPTH(type) == CV_16U ? 257.0 : 1.0;
-        const double extra = CV_MAT_DEPTH(type) == CV_16U ? 100.0 : 0.0;
-        return cv::Mat(1, 1, type, eight * scale + cv::Scalar::all(extra));
+        const struct {
+            int depth;
+            double scale;
+            double extra;
+        } depths[] = {{CV_8U, 1.0, 0.0},
+                      {CV_16U, 257.0, 100.0},
+                      {CV_16S, 32767.0 / 255.0, 40.0},
+                      {CV_32F, 1.0 / 255.0, 0.3 / 255.0},
+                      {CV_64F, 1.0 / 255.0, -0.3 / 255.0}};
+        for (const auto& depth : depths) {
+            if (depth.depth == CV_MAT_DEPTH(type))
+                return cv::Mat(1, 1, type, eight * depth.scale + cv::Scalar::all(depth.extra));
+        }
+        return cv::Mat();
     };
     const int grey_of_colour = 120;  // 0.114 * 10 + 0.587 * 100 + 0.299 * 200, rounded
     const struct {
@@ -103,6 +115,14 @@ TEST(ToEightBitTest, EachFormBecomesTheEightBitPixelWanted)
         {CV_16UC4, ChannelsWanted::GreyOrColour, CV_8UC3, cv::Scalar(10, 100, 200)},
         {CV_16UC4, ChannelsWanted::Unchanged, CV_8UC4, cv::Scalar(10, 100, 200, 7)},
         {CV_16UC3, ChannelsWanted::Unchanged, CV_8UC3, cv::Scalar(10, 100, 200)},
+        {CV_32FC3, ChannelsWanted::Grey, CV_8UC1, cv::Scalar(grey_of_colour)},
+        {CV_32FC1, ChannelsWanted::Colour, CV_8UC3, cv::Scalar(120, 120, 120)},
+        {CV_32FC4, ChannelsWanted::GreyOrColour, CV_8UC3, cv::Scalar(10, 100, 200)},
+        {CV_32FC4, ChannelsWanted::Unchanged, CV_8UC4, cv::Scalar(10, 100, 200, 7)},
+        {CV_64FC3, ChannelsWanted::GreyOrColour, CV_8UC3, cv::Scalar(10, 100, 200)},
+        {CV_64FC1, ChannelsWanted::Grey, CV_8UC1, cv::Scalar(120)},
+        {CV_16SC3, ChannelsWanted::GreyOrColour, CV_8UC3, cv::Scalar(10, 100, 200)},
+        {CV_16SC4, ChannelsWanted::Grey, CV_8UC1, cv::Scalar(grey_of_colour)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(cv::typeToString(c.type) + " wanted " + std::to_string(static_cast<int>(c.wanted)));
@@ -136,9 +156,28 @@ TEST(ToEightBitTest, ImageAlreadyAsWantedIsSharedNotCopied)
     }
 }
 
+// Out of range: above white and below black, as float pictures and signed ones hold.
+TEST(ToEightBitTest, ValuesOutsideTheRangeAreClamped)
+{
+    const struct {
+        int type;
+        double value;
+        int expected;
+    } cases[] = {
+        {CV_32FC1, 1.5, 255},    {CV_32FC1, -0.2, 0},      {CV_64FC1, 1e30, 255}, {CV_64FC1, -1e30, 0},
+        {CV_16SC1, -32768.0, 0}, {CV_16SC1, 32767.0, 255}, {CV_32FC1, 1.0, 255},  {CV_32FC1, 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        cv::Mat dst;
+        ToEightBit(cv::Mat(2, 2, c.type, cv::Scalar(c.value)), dst, ChannelsWanted::Grey);
+        ASSERT_EQ(dst.type(), CV_8UC1) << cv::typeToString(c.type) << " " << c.value;
+        EXPECT_EQ(dst.at<uchar>(1, 1), c.expected) << cv::typeToString(c.type) << " " << c.value;
+    }
+}
+
 TEST(ToEightBitTest, OtherDepthsAndChannelCountsAreRefused)
 {
-    for (int type : {CV_8UC2, CV_16UC2, CV_8SC1, CV_16SC3, CV_32SC1, CV_32FC3, CV_64FC1, CV_8UC(5)}) {
+    for (int type : {CV_8UC2, CV_16UC2, CV_8SC1, CV_32SC1, CV_32FC2, CV_64FC(5), CV_8UC(5)}) {
         const cv::Mat src = cv::Mat::zeros(2, 2, type);
         cv::Mat dst;
         EXPECT_THROW(ToEightBit(src, dst, ChannelsWanted::GreyOrColour), cv::Exception)

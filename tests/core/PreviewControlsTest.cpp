@@ -97,11 +97,12 @@ struct RescaleCase {
     QRgb pixel;  // every pixel of a uniform source
 };
 
-// Shrinks and converts at once, as the preview and the display do on their two threads.
+// Shrinks and rescales at once, as the preview does on its two threads.
 boost::shared_ptr<QImage> Rescale(CvToQtRescaler& rescaler, const cv::Mat& source)
 {
     EXPECT_TRUE(rescaler.Shrink(source));
-    return rescaler.Convert();
+    rescaler.Rescale();
+    return rescaler.GetImage();
 }
 
 TEST(CvToQtRescalerTest, RescalesEachSupportedTypeToThePaintedFormat)
@@ -109,9 +110,15 @@ TEST(CvToQtRescalerTest, RescalesEachSupportedTypeToThePaintedFormat)
     const std::vector<RescaleCase> cases = {
         {"grey", cv::Mat(480, 640, CV_8UC1, cv::Scalar(77)), 320, QSize(320, 240), qRgb(77, 77, 77)},
         {"colour", cv::Mat(100, 200, CV_8UC3, cv::Scalar(10, 20, 30)), 50, QSize(50, 25), qRgb(30, 20, 10)},
-        {"float grey", cv::Mat(30, 90, CV_32FC1, cv::Scalar(99.6)), 30, QSize(30, 10), qRgb(100, 100, 100)},
-        {"float colour", cv::Mat(40, 40, CV_32FC3, cv::Scalar(1.0, 2.0, 300.0)), 20, QSize(20, 20),
-         qRgb(255, 2, 1)},
+        // Floating point pictures hold 0..1; more is clamped.
+        {"float grey", cv::Mat(30, 90, CV_32FC1, cv::Scalar(99.6 / 255.0)), 30, QSize(30, 10),
+         qRgb(100, 100, 100)},
+        {"float colour", cv::Mat(40, 40, CV_32FC3, cv::Scalar(1.0 / 255.0, 2.0 / 255.0, 1.2)), 20,
+         QSize(20, 20), qRgb(255, 2, 1)},
+        {"double colour", cv::Mat(40, 40, CV_64FC3, cv::Scalar(0.2, 0.4, -0.5)), 20, QSize(20, 20),
+         qRgb(0, 102, 51)},
+        {"signed 16-bit colour", cv::Mat(40, 40, CV_16SC3, cv::Scalar(-300, 32767, 12850)), 20, QSize(20, 20),
+         qRgb(100, 255, 0)},
         {"truncated height", cv::Mat(3, 4, CV_8UC1, cv::Scalar(1)), 5, QSize(5, 3), qRgb(1, 1, 1)},
         {"16-bit grey", cv::Mat(40, 80, CV_16UC1, cv::Scalar(200 * 257)), 40, QSize(40, 20),
          qRgb(200, 200, 200)},
@@ -121,7 +128,7 @@ TEST(CvToQtRescalerTest, RescalesEachSupportedTypeToThePaintedFormat)
          qRgb(30, 20, 10)},
         {"16-bit colour with alpha", cv::Mat(40, 40, CV_16UC4, cv::Scalar(0, 65535, 257, 9)), 20,
          QSize(20, 20), qRgb(1, 255, 0)},
-        {"float colour with alpha", cv::Mat(40, 40, CV_32FC4, cv::Scalar(5.0, 6.0, 7.0, 1.0)), 20,
+        {"float colour with alpha", cv::Mat(40, 40, CV_32FC4, cv::Scalar(5.0, 6.0, 7.0, 1.0) / 255.0), 20,
          QSize(20, 20), qRgb(7, 6, 5)},
     };
     for (bool high_quality : {false, true}) {
@@ -151,7 +158,7 @@ TEST(CvToQtRescalerTest, KeepsPixelPositionsWithNearestNeighbour)
 
 TEST(CvToQtRescalerTest, UnsupportedTypeGivesANullImage)
 {
-    for (int type : {CV_8UC2, CV_16SC1, CV_32SC3, CV_64FC1}) {
+    for (int type : {CV_8UC2, CV_8SC1, CV_32SC3, CV_32FC2}) {
         CvToQtRescaler rescaler;
         rescaler.SetWidth(5, cv::Size(10, 10));
         const boost::shared_ptr<QImage> image = Rescale(rescaler, cv::Mat(10, 10, type, cv::Scalar(1)));
@@ -160,10 +167,21 @@ TEST(CvToQtRescalerTest, UnsupportedTypeGivesANullImage)
     }
 }
 
-TEST(CvToQtRescalerTest, NoImageBeforeShrinking)
+// Nothing rescaled yet, or a frame shrunk since: no image, and an ERROR says so.
+TEST(CvToQtRescalerTest, NoImageBeforeRescaling)
 {
     CvToQtRescaler rescaler;
-    EXPECT_FALSE(rescaler.Convert());
+    rescaler.SetSize(4, 4);
+    {
+        LogCapture log;
+        EXPECT_FALSE(rescaler.GetImage());
+        EXPECT_TRUE(log.Contains("[ERROR]") && log.Contains("Null Image in rescaler")) << log.Text();
+    }
+    rescaler.Rescale();
+    EXPECT_FALSE(rescaler.GetImage());
+    EXPECT_TRUE(Rescale(rescaler, cv::Mat(4, 4, CV_8UC1, cv::Scalar(3))));
+    ASSERT_TRUE(rescaler.Shrink(cv::Mat(4, 4, CV_8UC1, cv::Scalar(4))));
+    EXPECT_FALSE(rescaler.GetImage());
 }
 
 TEST(CvToQtRescalerTest, ReadsItsSourceOnlyWhenShrinking)
@@ -173,7 +191,8 @@ TEST(CvToQtRescalerTest, ReadsItsSourceOnlyWhenShrinking)
     rescaler.SetWidth(10, source.size());
     ASSERT_TRUE(rescaler.Shrink(source));
     source.setTo(200);
-    EXPECT_EQ(qRed(rescaler.Convert()->pixel(3, 3)), 5);
+    rescaler.Rescale();
+    EXPECT_EQ(qRed(rescaler.GetImage()->pixel(3, 3)), 5);
 }
 
 TEST(CvToQtRescalerTest, HeightFollowsTheAspectRatio)
@@ -236,13 +255,35 @@ TEST(CvToQtRescalerTest, TakesOnlyTargetSizedBuffersAndKeepsThem)
         rescaler.SetHighQuality(high_quality);
         ASSERT_TRUE(rescaler.Shrink(frame));
         EXPECT_EQ(counter.MadeBytes(), picked);
-        EXPECT_EQ(rescaler.Convert()->size(), QSize(300, 168));
+        rescaler.Rescale();
+        EXPECT_EQ(rescaler.GetImage()->size(), QSize(300, 168));
         const uchar* buffer = rescaler.Buffer().data;
         ASSERT_TRUE(rescaler.Shrink(frame));
         EXPECT_EQ(rescaler.Buffer().data, buffer);
-        EXPECT_EQ(rescaler.Convert()->size(), QSize(300, 168));
+        rescaler.Rescale();
+        EXPECT_EQ(rescaler.GetImage()->size(), QSize(300, 168));
         EXPECT_EQ(counter.MadeBytes(), picked + smoothed);
         EXPECT_EQ(rescaler.GetSourceSize(), cv::Size(3840, 2160));
+    }
+}
+
+// Made from one image and rescaled on one thread, as the main display does: the image is read
+// by Rescale, not copied when the rescaler is made.
+TEST(CvToQtRescalerTest, OneImageIsReadWhenRescaled)
+{
+    const cv::Mat source = Gradient(100, 200);
+    for (bool high_quality : {false, true}) {
+        const CountingAllocator counter;
+        CvToQtRescaler rescaler(source);
+        EXPECT_EQ(counter.MadeBytes(), 0);
+        rescaler.SetHighQuality(high_quality);
+        rescaler.SetSize(200, 100);
+        rescaler.Rescale();
+        const boost::shared_ptr<QImage> image = rescaler.GetImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSize(200, 100));
+        EXPECT_EQ(image->pixel(150, 60), qRgb(7, 60, 150));
+        EXPECT_EQ(rescaler.GetSourceSize(), cv::Size(200, 100));
     }
 }
 
@@ -252,7 +293,8 @@ TEST(CvToQtRescalerTest, TargetWithoutAreaIsRefused)
         CvToQtRescaler rescaler;
         rescaler.SetSize(target.width, target.height);
         EXPECT_FALSE(rescaler.Shrink(cv::Mat(10, 10, CV_8UC1)));
-        EXPECT_FALSE(rescaler.Convert());
+        rescaler.Rescale();
+        EXPECT_FALSE(rescaler.GetImage());
     }
 }
 
@@ -319,8 +361,10 @@ TEST(OpenCvToQtConversionsTest, ConvertsFramesToRgb)
     const std::vector<Case> cases = {
         {cv::Mat(4, 6, CV_8UC1, cv::Scalar(40)), qRgb(40, 40, 40)},
         {cv::Mat(4, 6, CV_8UC3, cv::Scalar(1, 2, 3)), qRgb(3, 2, 1)},
-        {cv::Mat(4, 6, CV_32FC1, cv::Scalar(12.0)), qRgb(12, 12, 12)},
-        {cv::Mat(4, 6, CV_32FC3, cv::Scalar(4.0, 5.0, 6.0)), qRgb(6, 5, 4)},
+        {cv::Mat(4, 6, CV_32FC1, cv::Scalar(12.0 / 255.0)), qRgb(12, 12, 12)},
+        {cv::Mat(4, 6, CV_32FC3, cv::Scalar(4.0, 5.0, 6.0) / 255.0), qRgb(6, 5, 4)},
+        {cv::Mat(4, 6, CV_64FC3, cv::Scalar(1.0, 0.0, 2.0)), qRgb(255, 0, 255)},
+        {cv::Mat(4, 6, CV_16SC1, cv::Scalar(-5)), qRgb(0, 0, 0)},
         {cv::Mat(4, 6, CV_16UC1, cv::Scalar(65535)), qRgb(255, 255, 255)},
         {cv::Mat(4, 6, CV_16UC3, cv::Scalar(257, 0, 128 * 257)), qRgb(128, 0, 1)},
         {cv::Mat(4, 6, CV_8UC4, cv::Scalar(1, 2, 3, 0)), qRgb(3, 2, 1)},
@@ -349,7 +393,7 @@ TEST(OpenCvToQtConversionsTest, LeavesTheFrameAndRefusesOtherTypes)
     EXPECT_EQ(deep.type(), CV_16UC3);
     EXPECT_EQ(deep.at<cv::Vec3w>(3, 3), cv::Vec3w(1000, 2000, 3000));
 
-    OpenCvToQtConversions other(cv::Mat(4, 4, CV_16SC1));
+    OpenCvToQtConversions other(cv::Mat(4, 4, CV_32SC1));
     other.ConvertToRgb();
     EXPECT_TRUE(other.GetQImage().isNull());
 }
@@ -358,7 +402,7 @@ TEST(OpenCvToQtConversionsTest, RgbFormsAreEightSixteenBitAndFloatWithOneThreeOr
 {
     for (int depth : {CV_8U, CV_8S, CV_16U, CV_16S, CV_32S, CV_32F, CV_64F}) {
         for (int channels : {1, 2, 3, 4, 5}) {
-            const bool depth_shown = depth == CV_8U || depth == CV_16U || depth == CV_32F;
+            const bool depth_shown = depth != CV_8S && depth != CV_32S;
             const bool channels_shown = channels != 2 && channels != 5;
             EXPECT_EQ(HasRgbForm(CV_MAKETYPE(depth, channels)), depth_shown && channels_shown)
                 << cv::typeToString(CV_MAKETYPE(depth, channels));
@@ -513,18 +557,18 @@ TEST_F(PreviewControlsTest, EmptyFrameIsIgnored)
 TEST_F(PreviewControlsTest, FramesThatCannotBeShownAreNamedOnceAType)
 {
     LogCapture log;
-    for (int type : {CV_16SC1, CV_16SC1, CV_8UC2, CV_16SC1, CV_8UC3, CV_16UC4}) {
+    for (int type : {CV_32SC1, CV_32SC1, CV_8UC2, CV_32SC1, CV_8UC3, CV_16UC4}) {
         preview_.RequestPreview(10);
         preview_.SubmitFrame(cv::Mat(10, 10, type, cv::Scalar(1)));
         ASSERT_TRUE(WaitReady());
-        EXPECT_EQ(preview_.GetImage()->isNull(), type == CV_16SC1 || type == CV_8UC2) << type;
+        EXPECT_EQ(preview_.GetImage()->isNull(), type == CV_32SC1 || type == CV_8UC2) << type;
     }
     std::vector<std::string> warnings;
     for (const std::string& line : log.Messages()) {
         if (line.find("cannot show") != std::string::npos)
             warnings.push_back(line);
     }
-    EXPECT_EQ(warnings, std::vector<std::string>({"Preview cannot show frames of type CV_16SC1",
+    EXPECT_EQ(warnings, std::vector<std::string>({"Preview cannot show frames of type CV_32SC1",
                                                   "Preview cannot show frames of type CV_8UC2"}));
     EXPECT_NE(log.Text().find("[WARNING]"), std::string::npos);
 }

@@ -79,18 +79,18 @@ TEST_F(EdgeDetectTest, ColourAndGreyFramesGiveTheSameOneChannelEdges)
     EXPECT_EQ(0, cv::norm(grey, expected, cv::NORM_INF));
 }
 
-// Neither 8 nor 16 bits: the element cannot make it grey, and the log says so once with the
-// element and the frame's type.
-TEST_F(EdgeDetectTest, FloatFrameThrowsIsNamedOnceAndTheNextFrameWorks)
+// 32-bit integers, which no picture holds: the element cannot make it grey, and the log says
+// so once with the element and the frame's type.
+TEST_F(EdgeDetectTest, IntegerFrameThrowsIsNamedOnceAndTheNextFrameWorks)
 {
     element.SetId("Canny_0");
     LogCapture log;
     for (int i = 0; i < 3; ++i)
-        EXPECT_ANY_THROW(pads.Push(MakeFrame(Step(100, CV_32FC1))));
+        EXPECT_ANY_THROW(pads.Push(MakeFrame(Step(100, CV_32SC1))));
     EXPECT_GT(cv::countNonZero(pads.Pass(MakeFrame(Step(100))).data->image), 0);
     int refusals = 0;
     for (const std::string& line : log.Messages())
-        refusals += line.rfind("Canny_0 cannot work on frames of type CV_32FC1: ", 0) == 0 ? 1 : 0;
+        refusals += line.rfind("Canny_0 cannot work on frames of type CV_32SC1: ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(1, refusals);
 }
 

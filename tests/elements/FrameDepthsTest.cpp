@@ -1,6 +1,7 @@
 // Every element that takes a frame in and gives one out, fed one picture as 8-bit BGR and as
-// 8-bit BGRA, 16-bit BGR and 16-bit BGRA (as "Image Read" hands on a PNG with alpha or of
-// 16 bits): each form gives the 8-bit BGR result, within rounding.
+// 8-bit BGRA, 16-bit BGR and BGRA (as "Image Read" hands on a PNG with alpha or of 16 bits),
+// signed 16-bit BGR and floating point BGR and BGRA of 0..1 (as it hands on TIFF or EXR
+// pictures of those depths): each form gives the 8-bit BGR result, within rounding.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,11 +68,12 @@ cv::Mat WithAlpha(const cv::Mat& bgr)
     return bgra;
 }
 
-cv::Mat SixteenBit(const cv::Mat& eight)
+// Scaled so that 255 becomes `white` in the given depth.
+cv::Mat InDepth(const cv::Mat& eight, int depth, double white)
 {
-    cv::Mat sixteen;
-    eight.convertTo(sixteen, CV_16U, 257.0);
-    return sixteen;
+    cv::Mat deep;
+    eight.convertTo(deep, depth, white / 255.0);
+    return deep;
 }
 
 struct Form {
@@ -82,8 +84,12 @@ struct Form {
 std::vector<Form> OtherForms()
 {
     return {{"BGRA 8", WithAlpha(Picture())},
-            {"BGR 16", SixteenBit(Picture())},
-            {"BGRA 16", SixteenBit(WithAlpha(Picture()))}};
+            {"BGR 16", InDepth(Picture(), CV_16U, 65535.0)},
+            {"BGRA 16", InDepth(WithAlpha(Picture()), CV_16U, 65535.0)},
+            {"BGR signed 16", InDepth(Picture(), CV_16S, 32767.0)},
+            {"BGR float", InDepth(Picture(), CV_32F, 1.0)},
+            {"BGRA float", InDepth(WithAlpha(Picture()), CV_32F, 1.0)},
+            {"BGR double", InDepth(Picture(), CV_64F, 1.0)}};
 }
 
 // Any result as 8-bit BGR, the form the results are compared in.
@@ -92,6 +98,10 @@ cv::Mat AsBgr8(const cv::Mat& image)
     cv::Mat eight = image;
     if (image.depth() == CV_16U)
         image.convertTo(eight, CV_8U, 1.0 / 257.0);
+    else if (image.depth() == CV_16S)
+        image.convertTo(eight, CV_8U, 255.0 / 32767.0);
+    else if (image.depth() == CV_32F || image.depth() == CV_64F)
+        image.convertTo(eight, CV_8U, 255.0);
     cv::Mat bgr = eight;
     if (eight.channels() == 1)
         cv::cvtColor(eight, bgr, cv::COLOR_GRAY2BGR);

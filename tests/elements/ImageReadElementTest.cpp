@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "ExifFixtures.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
 #include "core/ControlAndStatus.h"
@@ -102,6 +103,55 @@ TEST_F(ImageReadElementTest, KeepsTheFilesChannelsAndPicksUpANewPathAtOnce)
     EXPECT_EQ(0.0, cv::norm(second.data->image, grey, cv::NORM_INF));
     // Each frame is its own: the first one was not overwritten by the second read.
     EXPECT_EQ(CV_8UC4, first.data->image.type());
+}
+
+// A phone photo held sideways: stored a quarter turn counter-clockwise, with orientation 6.
+// It comes out upright, 16 wide and 32 high, red on top.
+TEST_F(ImageReadElementTest, AJpegOfOrientationSixComesOutUpright)
+{
+    cv::Mat upright(32, 16, CV_8UC3, cv::Scalar(255, 0, 0));
+    upright(cv::Rect(0, 0, 16, 16)).setTo(cv::Scalar(0, 0, 255));
+    cv::Mat stored;
+    cv::rotate(upright, stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    const std::vector<unsigned char> jpeg = exiffixtures::OrientedJpeg(stored, 6);
+    std::ofstream(dir.File("phone.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+
+    SetPath(dir.File("phone.jpg"));
+    const cv::Mat image = element.GetData().data->image;
+    ASSERT_EQ(CV_8UC3, image.type());
+    ASSERT_EQ(cv::Size(16, 32), image.size());
+    EXPECT_LE(cv::norm(image(cv::Rect(2, 2, 12, 12)) - cv::Scalar(0, 0, 255), cv::NORM_INF), 8.0);
+    EXPECT_LE(cv::norm(image(cv::Rect(2, 18, 12, 12)) - cv::Scalar(255, 0, 0), cv::NORM_INF), 8.0);
+}
+
+// Every orientation in both byte orders, colour and grey: the picture OpenCV's own converting
+// read turns upright, pixel for pixel, in the channels of the file.
+TEST_F(ImageReadElementTest, EveryExifOrientationTurnsAsOpenCvsConvertingReadDoes)
+{
+    for (const int channels : {3, 1}) {
+        cv::Mat stored(12, 20, CV_8UC(channels));
+        cv::randu(stored, 0, 256);
+        for (const bool big_endian : {false, true}) {
+            for (int orientation = 1; orientation <= 8; ++orientation) {
+                SCOPED_TRACE("channels " + std::to_string(channels) + ", orientation " +
+                             std::to_string(orientation) + (big_endian ? ", big-endian" : ""));
+                const std::vector<unsigned char> jpeg =
+                    exiffixtures::OrientedJpeg(stored, orientation, big_endian);
+                const std::string path = dir.File("photo.jpg");
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(jpeg.data()),
+                           static_cast<std::streamsize>(jpeg.size()));
+                const cv::Mat expected =
+                    cv::imdecode(jpeg, channels == 1 ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
+                SetPath(path);
+                const cv::Mat image = element.GetData().data->image;
+                ASSERT_EQ(expected.type(), image.type());
+                ASSERT_EQ(expected.size(), image.size());
+                EXPECT_EQ(0.0, cv::norm(image, expected, cv::NORM_INF));
+            }
+        }
+    }
 }
 
 TEST_F(ImageReadElementTest, APictureBehindALinkIsRefused)

@@ -205,7 +205,8 @@ TEST_F(RawImageReaderTest, HeadersWhoseFramesAreHugeOrDoNotFitTheFileAreRefused)
     EXPECT_EQ(1, reader.GetNumberOfFrames());
 }
 
-TEST_F(RawImageReaderTest, AShortHeaderIsAnErrorReadingTheFileWithoutAnErrnoText)
+// Not a raw file at all: the video reader, which tries this reader on any file, says so.
+TEST_F(RawImageReaderTest, AShortHeaderIsNoRawFileWithoutAnErrorOrAnErrnoText)
 {
     std::ofstream(path, std::ios::binary) << std::string(100, ' ');
     LogCapture log;
@@ -213,7 +214,7 @@ TEST_F(RawImageReaderTest, AShortHeaderIsAnErrorReadingTheFileWithoutAnErrnoText
     RawImageReader reader;
     EXPECT_FALSE(reader.Open(path));
     const std::string standard_error = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(log.Contains("[ERROR]")) << log.Text();
+    EXPECT_FALSE(log.Contains("[ERROR]")) << log.Text();
     EXPECT_TRUE(log.Contains("Error reading in file " + path + ": 100 of 1024 bytes of the header"))
         << log.Text();
     EXPECT_EQ(std::string::npos, standard_error.find("this error")) << standard_error;

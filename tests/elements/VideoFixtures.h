@@ -1,8 +1,10 @@
-// Fixture files for the video reader tests: a short lossless video and raw video files.
+// Fixture files for the video reader tests: a short lossless video, raw video files, a sound
+// file and files cut short.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,53 @@ inline std::vector<cv::Mat> WriteVideo(const std::string& path, const char* code
 inline std::vector<cv::Mat> WriteLosslessVideo(const std::string& path, int count, double fps)
 {
     return WriteVideo(path, "FFV1", count, fps);
+}
+
+// A video whose frames are noise: large, so a file cut short still holds whole frames.
+inline void WriteNoiseVideo(const std::string& path, int count)
+{
+    cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('F', 'F', 'V', '1'), 25.0,
+                           cv::Size(32, 24), true);
+    cv::RNG rng(7);
+    for (int i = 0; i < count; ++i) {
+        cv::Mat frame(24, 32, CV_8UC3);
+        rng.fill(frame, cv::RNG::UNIFORM, 0, 256);
+        writer << frame;
+    }
+}
+
+// The first `percent` per cent of the file, as a copy or a download broken off leaves it.
+inline void CutShort(const std::string& from, const std::string& to, int percent)
+{
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(to, std::ios::binary) << bytes.substr(0, bytes.size() * percent / 100);
+}
+
+// Half a second of a tone as a WAV file: 8 kHz, one 16-bit channel, no video at all.
+inline void WriteSound(const std::string& path)
+{
+    const std::uint32_t samples = 4000;
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    };
+    bytes += "RIFF";
+    put(36 + samples * 2, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);      // PCM
+    put(1, 2);      // one channel
+    put(8000, 4);   // samples a second
+    put(16000, 4);  // bytes a second
+    put(2, 2);      // bytes a sample
+    put(16, 2);     // bits a sample
+    bytes += "data";
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        put((i * 1237) & 0xFFFF, 2);
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 inline std::string RawHeader(const std::string& settings)

@@ -211,15 +211,16 @@ TEST_F(VideoInVideoElementTest, SelectorPipeShowsDeepAndAlphaFramesAndNamesOther
         {CV_16UC3, cv::Scalar(0, 257, 65535), qRgb(255, 1, 0)},
         {CV_16UC1, cv::Scalar(50 * 257), qRgb(50, 50, 50)},
         {CV_8UC4, cv::Scalar(1, 2, 3, 0), qRgb(3, 2, 1)},
-        {CV_16SC3, cv::Scalar(1, 2, 3), 0},
-        {CV_16SC3, cv::Scalar(1, 2, 3), 0},
+        {CV_32FC3, cv::Scalar(1.0 / 255.0, 2.0 / 255.0, 1.0), qRgb(255, 2, 1)},
+        {CV_32SC3, cv::Scalar(1, 2, 3), 0},
+        {CV_32SC3, cv::Scalar(1, 2, 3), 0},
     };
     LogCapture log;
     for (const auto& f : frames) {
         pads.Pass(MakeFrame(cv::Mat(48, 64, f.type, f.value)));
         const PassableItem<QImage> shown = sub_image->image_pipe->Pop();
         ASSERT_TRUE(shown.IsValid());
-        if (f.type == CV_16SC3) {
+        if (f.type == CV_32SC3) {
             EXPECT_TRUE(shown.data->isNull());
         } else {
             ASSERT_EQ(QSize(64, 48), shown.data->size()) << f.type;
@@ -228,7 +229,7 @@ TEST_F(VideoInVideoElementTest, SelectorPipeShowsDeepAndAlphaFramesAndNamesOther
     }
     const std::vector<std::string> messages = log.Messages();
     EXPECT_EQ(1, std::count(messages.begin(), messages.end(),
-                            "Sub-image selector cannot show frames of type CV_16SC3"));
+                            "Sub-image selector cannot show frames of type CV_32SC3"));
 }
 
 TEST_F(VideoInVideoElementTest, NewImageSizeRequestsOneLayoutUpdate)
@@ -262,7 +263,7 @@ TEST_F(VideoInVideoElementTest, EmptySecondImageLeavesTheMainFrameUnblended)
 TEST_F(VideoInVideoElementTest, SecondStreamOfOtherDepthThrows)
 {
     ConnectSecond();
-    EXPECT_ANY_THROW(Blend(Uniform(100), Uniform(200, CV_32FC3)));
+    EXPECT_ANY_THROW(Blend(Uniform(100), Uniform(200, CV_32SC3)));
 }
 
 // Wiring "second input" first, or deleting the main feed, must not stop the whole pipeline.

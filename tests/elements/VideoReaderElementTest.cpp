@@ -22,6 +22,8 @@
 #include "core/CustomException.h"
 #include "core/FrameNumber.h"
 #include "elements/VideoReaderElement.h"
+#include "core/PreviewControls.h"
+#include "elements/BlurElement.h"
 #include "engine/ConnectionManager.h"
 #include "engine/ElementInput.h"
 #include "support/TestSupport.h"
@@ -92,6 +94,18 @@ protected:
                                     cv::Mat(4, 5, CV_8UC1, cv::Scalar(n))));
         ASSERT_TRUE(cv::imwrite(dir.File("a_x.png"), cv::Mat(4, 5, CV_8UC1, cv::Scalar(99))));
         ASSERT_TRUE(cv::imwrite(dir.File("b_3.png"), cv::Mat(4, 5, CV_8UC1, cv::Scalar(98))));
+    }
+
+    // Joins the fixture's element, as "reader", to the input of the next element. Elements of a
+    // pipeline are owned by shared pointers; this one lives in the fixture.
+    bool ConnectTo(ConnectionManager& manager, const boost::shared_ptr<ElementBase>& next)
+    {
+        boost::shared_ptr<VideoReaderElement> reader(&element, [](VideoReaderElement*) {});
+        reader->SetId("reader");
+        bool connected = false;
+        manager.Connect(reader->GetOutputByName("output"), next->GetInputByName("input"), &connected, reader,
+                        next);
+        return connected;
     }
 
     testsupport::ScopedHome home;
@@ -209,7 +223,7 @@ TEST_F(VideoReaderElementTest, AFileWhoseReadsFailAfterASeekGivesNoEmptyFrameAnd
     const std::vector<std::string> lines = LinesWith(log.Text(), "Could not read frame");
     ASSERT_EQ(1u, lines.size()) << log.Text();
     EXPECT_NE(std::string::npos, lines[0].find("[ERROR]")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: Could not read frame from " + path))
+    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: Could not read frame 1 of " + path))
         << lines[0];
     own_hub->tick_signal();
     EXPECT_DOUBLE_EQ(6.0, own_hub->GetSharedControl<CameraControls>("")->frame_rate.Get());
@@ -227,9 +241,11 @@ TEST_F(VideoReaderElementTest, AVideoThatTellsNoFrameCountIsOneError)
     LogCapture log;
     for (int turn = 0; turn < 3; ++turn)
         EXPECT_THROW(scripted.MakeData(), std::runtime_error);
-    const std::vector<std::string> lines = LinesWith(log.Text(), "Could not read frame");
+    const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
     ASSERT_EQ(1u, lines.size()) << log.Text();
-    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: Could not read frame from " + path))
+    EXPECT_NE(std::string::npos,
+              lines[0].find("Video Read_0: " + path +
+                            " does not tell how many frames it holds, so it cannot be played"))
         << lines[0];
 }
 
@@ -318,34 +334,103 @@ TEST_F(VideoReaderElementTest, WithoutAReadableFileEveryFrameFails)
     }
 }
 
-// Twice a second the connection asks again; the log hears of it once per path.
-TEST_F(VideoReaderElementTest, WithoutAUsableFileOneErrorNamesTheElementAndThePath)
+// Files that do not play, as people pick them. Twice a second the connection asks again; the
+// log hears of each once per path, in one ERROR that names the element and the file and
+// says why, and the capture back end writes nothing of its own. While a file does not play,
+// every other pass hands on a black picture of the size shown before (so that every preview
+// goes blank) and the others are refused; the position goes back to 0.
+TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayIsOneErrorSayingWhyAndBlanksThePicture)
 {
     WriteSequence();
     element.SetId("Video Read_0");
     std::ofstream(dir.File("notes.avi")) << "not a video";
-    for (const char* name : {"missing.avi", "notes.avi"}) {
-        const std::string path = dir.File(name);
-        const std::string error = "Video Read_0: Could not read frame from " + path;
+    videofixtures::WriteSound(dir.File("sound.wav"));
+    ASSERT_EQ(50u, videofixtures::WriteVideo(dir.File("whole.mp4"), "mp4v", 50, 25.0).size());
+    videofixtures::CutShort(dir.File("whole.mp4"), dir.File("cut.mp4"), 50);
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {dir.File("missing.avi"),
+         "Could not open " + dir.File("missing.avi") + ": No such file or directory"},
+        {dir.File("notes.avi"), dir.File("notes.avi") + " is not readable as a video"},
+        {dir.File("sound.wav"), dir.File("sound.wav") + " has no video stream"},
+        {dir.File("cut.mp4"), dir.File("cut.mp4") + " is not readable as a video"},
+        {dir.Path(), "Not a regular file: " + dir.Path()},
+    };
+    for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {
-            LogCapture log;
-            SetPath(path);
-            for (int i = 0; i < 3; ++i)
-                EXPECT_THROW(element.MakeData(), std::runtime_error) << name;
-            const std::vector<std::string> lines = LinesWith(log.Text(), "Could not read frame");
-            ASSERT_EQ(1u, lines.size()) << name << ": " << log.Text();
-            EXPECT_NE(std::string::npos, lines[0].find("[ERROR]")) << lines[0];
-            EXPECT_NE(std::string::npos, lines[0].find(error)) << lines[0];
-            // Another path in between: the same path is reported again.
+            SCOPED_TRACE(c.path + ", round " + std::to_string(round));
+            // A picture shown first, at the third position of three.
             SetPath(dir.File("a_1.png"));
-            element.MakeData();
+            position.SetFrame(2);
+            ASSERT_EQ(10, FirstPixel(element.MakeData()));
+            LogCapture log;
+            testing::internal::CaptureStderr();
+            SetPath(c.path);
+            std::vector<int> turns;  // the blank's size and pixel, or -1 for a refusal
+            for (int i = 0; i < 4; ++i) {
+                try {
+                    const cv::Mat image = element.MakeData().data->image;
+                    turns.push_back(image.size() == cv::Size(5, 4) &&
+                                    cv::countNonZero(image.reshape(1)) == 0);
+                } catch (const std::runtime_error& error) {
+                    EXPECT_STREQ("Could not read frame", error.what());
+                    turns.push_back(-1);
+                }
+            }
+            const std::string standard_error = testing::internal::GetCapturedStderr();
+            EXPECT_EQ((std::vector<int>{1, -1, 1, -1}), turns);
+            EXPECT_EQ(0, position.GetFrame());
+            EXPECT_EQ(0, position.GetFrameCount());
+            const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
+            ASSERT_EQ(1u, lines.size()) << log.Text();
+            EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: " + c.error)) << lines[0];
+            EXPECT_EQ("", standard_error);
         }
     }
     // No file chosen yet is no fault to report.
     LogCapture log;
     SetPath("");
+    element.MakeData();
     EXPECT_THROW(element.MakeData(), std::runtime_error);
-    EXPECT_FALSE(log.Contains("Could not read frame")) << log.Text();
+    EXPECT_FALSE(log.Contains("[ERROR]")) << log.Text();
+}
+
+// A video cut short, as a copy broken off leaves it: it announces all its frames but holds
+// fewer. It plays what it holds and loops there, with one ERROR, and the playback shows
+// the frames it holds.
+TEST_F(VideoReaderElementTest, AVideoCutShortPlaysWhatItHoldsAndLoops)
+{
+    element.SetId("Video Read_0");
+    videofixtures::WriteNoiseVideo(dir.File("whole.avi"), 50);
+    videofixtures::CutShort(dir.File("whole.avi"), dir.File("cut.avi"), 50);
+    SetPath(dir.File("cut.avi"));
+    ResetPad();
+    ASSERT_EQ(50, position.GetFrameCount());
+    LogCapture log;
+    std::vector<long long> played;
+    cv::Mat first;
+    for (int turn = 0; turn < 60; ++turn) {
+        const PassableItem<VideoFrame> item = element.MakeData();
+        ASSERT_FALSE(item.data->image.empty()) << "turn " << turn;
+        if (turn == 0)
+            first = item.data->image.clone();
+        played.push_back(item.data->frame_number);
+    }
+    const long long held = position.GetFrameCount();
+    ASSERT_GT(held, 1);
+    ASSERT_LT(held, 50);
+    for (int turn = 0; turn < 60; ++turn)
+        EXPECT_EQ(turn % held, played[turn]) << "turn " << turn;
+    const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
+    ASSERT_EQ(1u, lines.size()) << log.Text();
+    EXPECT_NE(std::string::npos,
+              lines[0].find("Video Read_0: " + dir.File("cut.avi") + " ends early, after " +
+                            std::to_string(held) + " of its 50 frames"))
+        << lines[0];
+    position.SetFrame(0);
+    EXPECT_EQ(0.0, cv::norm(element.MakeData().data->image, first, cv::NORM_INF));
 }
 
 // Named like a sequence member and a video, so every reader is asked about it.
@@ -401,23 +486,71 @@ TEST_F(VideoReaderElementTest, OneSecondTickPublishesFramesOfTheLastSecond)
 TEST_F(VideoReaderElementTest, PlaysInARunningPipeline)
 {
     WriteSequence();
-    // Elements of a pipeline are owned by shared pointers; this one lives in the fixture.
-    boost::shared_ptr<VideoReaderElement> reader(&element, [](VideoReaderElement*) {});
     auto recorder = boost::make_shared<PixelRecorder>(hub);
-    reader->SetId("reader");
     recorder->SetId("recorder");
     SetPath(dir.File("a_10.png"));
     ConnectionManager manager(hub);
-    bool connected = false;
-    manager.Connect(reader->GetOutputByName("output"), recorder->GetInputByName("input"), &connected, reader,
-                    recorder);
-    ASSERT_TRUE(connected);
+    ASSERT_TRUE(ConnectTo(manager, recorder));
     manager.StartAll();
     ASSERT_TRUE(testsupport::WaitFor([&] { return recorder->Pixels().size() >= 7; }));
     manager.StopAll();
     const std::vector<int> played = recorder->Pixels();
     const std::vector<int> expected = {1, 2, 10, 1, 2, 10, 1};
     EXPECT_EQ(expected, std::vector<int>(played.begin(), played.begin() + 7));
+}
+
+// Keeps a preview asked for, as its widget does, and tells whether the last image it made
+// is black all over.
+class PreviewWatch {
+public:
+    explicit PreviewWatch(PreviewControls& preview) : preview_(preview) { preview_.RequestPreview(32); }
+
+    bool ShowsBlack() { return Poll() && cv::countNonZero(black_) == 0; }
+    bool ShowsAPicture() { return Poll() && cv::countNonZero(black_) > 0; }
+
+private:
+    bool Poll()
+    {
+        if (preview_.IsImageReady()) {
+            const boost::shared_ptr<QImage> image = preview_.GetImage();
+            preview_.RequestPreview(32);
+            if (!image || image->isNull())
+                return false;
+            const QImage rgb = image->convertToFormat(QImage::Format_RGB888);
+            black_ = cv::Mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.bits()),
+                             static_cast<size_t>(rgb.bytesPerLine()))
+                         .clone()
+                         .reshape(1);
+        }
+        return !black_.empty();
+    }
+
+    PreviewControls& preview_;
+    cv::Mat black_;  // the last image's bytes
+};
+
+// A file that does not play, chosen while a video plays: the reader's preview and that of the
+// element behind it go blank instead of keeping the video's last picture.
+TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayBlanksEveryPreviewBehindTheReader)
+{
+    videofixtures::WriteNoiseVideo(dir.File("noise.avi"), 10);
+    videofixtures::WriteSound(dir.File("sound.wav"));
+    auto blur = boost::make_shared<BlurElement>(hub);
+    blur->SetId("blur");
+    SetPath(dir.File("noise.avi"));
+    ConnectionManager manager(hub);
+    ASSERT_TRUE(ConnectTo(manager, blur));
+    PreviewWatch reader_preview(
+        *boost::any_cast<PreviewControls*>(element.settings.FindItem("_preview").value));
+    PreviewWatch blur_preview(
+        *boost::any_cast<PreviewControls*>(blur->settings.FindItem("_preview_controls").value));
+    manager.StartAll();
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return reader_preview.ShowsAPicture() && blur_preview.ShowsAPicture(); }));
+    SetPath(dir.File("sound.wav"));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return reader_preview.ShowsBlack() && blur_preview.ShowsBlack(); }));
+    manager.StopAll();
 }
 
 }  // namespace

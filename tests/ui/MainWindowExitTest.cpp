@@ -114,11 +114,10 @@ void PostLargeRescales(const std::string& image)
     const cv::Mat frame = cv::imread(image);
     for (int i = 0; i < 4 * GlobalWorkerPool().WorkerCount(); ++i)
         GlobalWorkerPool().Post([frame] {
-            CvToQtRescaler rescaler;
+            CvToQtRescaler rescaler(frame);
             rescaler.SetHighQuality(true);
             rescaler.SetWidth(3840, frame.size());
-            rescaler.Shrink(frame);
-            rescaler.Convert();
+            rescaler.Rescale();
         });
 }
 

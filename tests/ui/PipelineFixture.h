@@ -51,8 +51,8 @@ inline bool Near(const QColor& a, const QColor& b, int tolerance = 40)
 const QColor kLeftColour(255, 0, 0);
 const QColor kRightColour(0, 0, 255);
 
-// That picture as an image of the given depth (8 or 16 bits) and channels (three or four,
-// the alpha half opaque), as a file would hold it.
+// That picture as an image of the given depth (unsigned 8 or 16 bits, signed 16 bits, or
+// floating point) and channels (three or four, the alpha half opaque), as a file would hold it.
 inline cv::Mat SplitPicture(int type = CV_8UC3)
 {
     cv::Mat picture(480, 640, CV_8UC3, cv::Scalar(255, 0, 0));
@@ -61,8 +61,11 @@ inline cv::Mat SplitPicture(int type = CV_8UC3)
         cv::cvtColor(picture, picture, cv::COLOR_BGR2BGRA);
         picture.reshape(1, picture.rows * picture.cols).col(3).setTo(128);
     }
-    if (CV_MAT_DEPTH(type) == CV_16U)
-        picture.convertTo(picture, CV_16U, 257.0);
+    // White is 65535 in unsigned 16 bits, 32767 in signed 16 bits, 1 in floating point.
+    const double white[] = {255.0, 0.0, 65535.0, 32767.0, 0.0, 1.0, 1.0};
+    const int depth = CV_MAT_DEPTH(type);
+    if (depth != CV_8U)
+        picture.convertTo(picture, depth, white[depth] / 255.0);
     return picture;
 }
 

@@ -69,17 +69,26 @@ TEST(PreviewWidgetPipelineTest, ShowsThePictureAtItsWidthAndAspect)
 }
 
 // Pictures of 16 bits a channel, with an alpha channel, or both (as image tools often write
-// them) show in the reader's preview and the blur's. Mirrored, so that they differ from the
-// picture the pipeline started with.
+// them), and floating point ones of 0..1 (as scientific tools write TIFF) show in
+// the reader's preview and the blur's. Mirrored, so that they differ from the picture the
+// pipeline started with.
 TEST(PreviewWidgetPipelineTest, ShowsDeepAndAlphaPicturesInTheReaderAndTheBlur)
 {
-    for (int type : {CV_16UC3, CV_8UC4, CV_16UC4}) {
-        SCOPED_TRACE(cv::typeToString(type));
+    const struct {
+        int type;
+        const char* file;
+    } cases[] = {{CV_16UC3, "mirrored.png"},
+                 {CV_8UC4, "mirrored.png"},
+                 {CV_16UC4, "mirrored.png"},
+                 {CV_32FC3, "mirrored.tiff"},
+                 {CV_32FC4, "mirrored.tiff"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(cv::typeToString(c.type));
         PipelineFixture pipeline;
         const std::vector<std::string> ids = pipeline.Run({"Blur"});
         cv::Mat mirrored;
-        cv::flip(SplitPicture(type), mirrored, 1);
-        pipeline.ReadPicture(ids[0], mirrored, "mirrored.png");
+        cv::flip(SplitPicture(c.type), mirrored, 1);
+        pipeline.ReadPicture(ids[0], mirrored, c.file);
         PreviewWidget reader(pipeline.Hub(), pipeline.Setting<PreviewControls*>(ids[0], "_preview"), nullptr);
         PreviewWidget blur(pipeline.Hub(), pipeline.Setting<PreviewControls*>(ids[1], "_preview_controls"),
                            nullptr);

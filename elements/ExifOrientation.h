@@ -1,0 +1,17 @@
+// The orientation a JPEG's EXIF block gives its picture (as phones write it), and turning a
+// decoded picture the way that orientation says. The bytes come from outside: every offset
+// in them is checked before it is used.
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core/mat.hpp>
+
+// The EXIF orientation of the JPEG, 1 (upright as stored) to 8; 1 also when the bytes are not
+// a JPEG, hold no EXIF block or no orientation in it, or one out of that range.
+int JpegExifOrientation(const std::vector<unsigned char>& bytes);
+
+// The picture as the orientation means it to be seen: 6 turns it a quarter clockwise, 8 a
+// quarter counter-clockwise, 3 a half; 2, 4, 5 and 7 mirror it as well. Other values leave
+// it as it is.
+void TurnUpright(cv::Mat& image, int orientation);
