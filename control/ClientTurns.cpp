@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <utility>
 
 ClientTurns::ClientTurns(QObject* parent) : QObject(parent) {}
 
@@ -44,10 +43,10 @@ void ClientTurns::Settle()
 void ClientTurns::AnswerOneLine()
 {
     pass_scheduled_ = false;
-    ClientQt* client = LeastServedWaiting();
+    ClientQt* client = NextWaiting();
     if (client == nullptr)
         return;
-    floor_ns_ = accounts_[client].served_ns;
+    floor_ns_ = std::max(floor_ns_, accounts_[client].served_ns);
     QElapsedTimer line;
     line.start();
     const bool more = client->AnswerOneLine();
@@ -58,16 +57,21 @@ void ClientTurns::AnswerOneLine()
         found->second.served_ns += found->second.last_line_ns;
         found->second.waiting = more;
     }
-    if (LeastServedWaiting() != nullptr)
+    if (NextWaiting() != nullptr)
         SchedulePass();
 }
 
-ClientQt* ClientTurns::LeastServedWaiting()
+ClientTurns::TurnKey ClientTurns::KeyOf(const Account& account)
+{
+    return TurnKey(account.served_ns + account.last_line_ns, account.last_line_ns);
+}
+
+ClientQt* ClientTurns::NextWaiting()
 {
     ClientQt* least = nullptr;
-    std::pair<qint64, qint64> least_key;
+    TurnKey least_key;
     for (const auto& entry : accounts_) {
-        const std::pair<qint64, qint64> key(entry.second.served_ns, entry.second.last_line_ns);
+        const TurnKey key = KeyOf(entry.second);
         if (entry.second.waiting && (least == nullptr || key < least_key)) {
             least = entry.first;
             least_key = key;
