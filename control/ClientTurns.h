@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -21,7 +22,11 @@ class ClientQt;
 
 class ClientTurns : public QObject {
 public:
-    explicit ClientTurns(QObject* parent = nullptr);
+    // Nanoseconds on a clock that never goes back; a line costs the time it reads across it.
+    using Clock = std::function<qint64()>;
+    static Clock SteadyClock();
+
+    explicit ClientTurns(QObject* parent = nullptr, Clock clock = SteadyClock());
 
     // The client has lines to answer (or bytes to cut into lines).
     void Wait(ClientQt* client);
@@ -46,6 +51,7 @@ private:
     void AnswerOneLine();
     ClientQt* NextWaiting();
 
+    Clock clock_;
     std::unordered_map<ClientQt*, Account> accounts_;
     qint64 floor_ns_ = 0;  // the highest standing a chosen client has had when chosen
     bool pass_scheduled_ = false;

@@ -6,7 +6,6 @@
 #include "control/ServerQt.h"
 #include "control/ServerTask.h"
 #include "core/Output2FILE.h"
-#include "elements/VideoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +39,7 @@ bool AllPrompted(const Sessions& sessions, int prompts)
     });
 }
 
-const std::vector<QByteArray> kCostlyLines = {"restart", "save busy"};
+const std::vector<QByteArray> kCostlyLines = {"save busy", "load busy"};
 
 class ServerQtTest : public ::testing::Test, public StoreFixture {
 protected:
@@ -57,16 +56,16 @@ protected:
     int Clients() const { return server->findChildren<ClientQt*>().size(); }
     int Tasks() const { return server->findChildren<ServerTask*>().size(); }
 
-    // A running pipeline, so that "restart" stops and starts a connection.
-    void StartPipeline()
+    // Lines are charged what the test says they cost, not what they take on this machine:
+    // a save or a load costs a second, whether or not it succeeds; any other line nothing.
+    void ScriptLineCosts()
     {
-        const std::string video = Folder() + "/clip.avi";
-        ASSERT_FALSE(videofixtures::WriteLosslessVideo(video, 30, 30.0).empty());
-        const std::vector<std::string> pipeline = {"make \"Video Read\" v",
-                                                   "set v _file_path \"" + video + "\"", "make Blur b",
-                                                   "connect v b", "start"};
-        for (const std::string& line : pipeline)
-            ASSERT_NE(Command(line), "Error, command failed") << line;
+        server = std::make_unique<ServerQt>(hub, nullptr, [this] { return scripted_ns_; });
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+        const auto charge = [this](const std::string&) { scripted_ns_ += kCostlyLineNs; };
+        // Ahead of the store, whose failures throw.
+        charge_saves_ = hub->save_signal.connect(boost::signals2::at_front, charge);
+        charge_loads_ = hub->load_signal.connect(boost::signals2::at_front, charge);
     }
 
     // Adds that many sessions, each greeted; they connect a few at a time, so that none waits on a
@@ -135,6 +134,10 @@ protected:
     }
 
     std::unique_ptr<ServerQt> server;
+    static constexpr qint64 kCostlyLineNs = 1000000000;
+    qint64 scripted_ns_ = 0;
+    boost::signals2::scoped_connection charge_saves_;
+    boost::signals2::scoped_connection charge_loads_;
 };
 
 TEST_F(ServerQtTest, SessionAnswersEveryLineInOrder)
@@ -294,7 +297,7 @@ TEST_F(ServerQtTest, OtherClientIsAnsweredWhileOneFloods)
 // line at most, however many of them there are.
 TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMost)
 {
-    StartPipeline();
+    ScriptLineCosts();
     Sessions costly;
     Sessions polite;
     ASSERT_TRUE(Connect(4, costly));
@@ -341,7 +344,7 @@ TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMost)
 // were answered before wait, still let each polite line go after one costly line at most.
 TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMostWhileManyCostlyOnesStartWaiting)
 {
-    StartPipeline();
+    ScriptLineCosts();
     Sessions costly;
     Sessions polite;
     Sessions busy;
@@ -355,7 +358,7 @@ TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMostWhileManyCostlyOn
     // Meanwhile another client is served for many costly lines in a row.
     constexpr int kBusyLines = 20;
     for (int i = 0; i < kBusyLines; ++i)
-        busy.front()->Send("restart\n");
+        busy.front()->Send("save busy\n");
     ASSERT_TRUE(AllPrompted(busy, kBusyLines));
     ASSERT_TRUE(AskPolitely(polite));
 
