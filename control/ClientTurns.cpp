@@ -2,12 +2,20 @@
 
 #include "control/ClientQt.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
-ClientTurns::ClientTurns(QObject* parent) : QObject(parent) {}
+ClientTurns::Clock ClientTurns::SteadyClock()
+{
+    return [] {
+        return static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count());
+    };
+}
+
+ClientTurns::ClientTurns(QObject* parent, Clock clock) : QObject(parent), clock_(std::move(clock)) {}
 
 void ClientTurns::Wait(ClientQt* client)
 {
@@ -44,30 +52,34 @@ void ClientTurns::Settle()
 void ClientTurns::AnswerOneLine()
 {
     pass_scheduled_ = false;
-    ClientQt* client = LeastServedWaiting();
+    ClientQt* client = NextWaiting();
     if (client == nullptr)
         return;
-    floor_ns_ = accounts_[client].served_ns;
-    QElapsedTimer line;
-    line.start();
+    floor_ns_ = std::max(floor_ns_, accounts_[client].served_ns);
+    const qint64 line_start = clock_();
     const bool more = client->AnswerOneLine();
     // The answer may have dropped the client, but it goes only later.
     const auto found = accounts_.find(client);
     if (found != accounts_.end()) {
-        found->second.last_line_ns = std::max(line.nsecsElapsed(), kLeastLineNanoseconds);
+        found->second.last_line_ns = std::max(clock_() - line_start, kLeastLineNanoseconds);
         found->second.served_ns += found->second.last_line_ns;
         found->second.waiting = more;
     }
-    if (LeastServedWaiting() != nullptr)
+    if (NextWaiting() != nullptr)
         SchedulePass();
 }
 
-ClientQt* ClientTurns::LeastServedWaiting()
+ClientTurns::TurnKey ClientTurns::KeyOf(const Account& account)
+{
+    return TurnKey(account.served_ns + account.last_line_ns, account.last_line_ns);
+}
+
+ClientQt* ClientTurns::NextWaiting()
 {
     ClientQt* least = nullptr;
-    std::pair<qint64, qint64> least_key;
+    TurnKey least_key;
     for (const auto& entry : accounts_) {
-        const std::pair<qint64, qint64> key(entry.second.served_ns, entry.second.last_line_ns);
+        const TurnKey key = KeyOf(entry.second);
         if (entry.second.waiting && (least == nullptr || key < least_key)) {
             least = entry.first;
             least_key = key;

@@ -3,8 +3,8 @@
 #include "control/ClientQt.h"
 #include "core/FILELog.h"
 
-ServerQt::ServerQt(boost::shared_ptr<ControlAndStatus> context, QObject* parent)
-    : QTcpServer(parent), context_(std::move(context))
+ServerQt::ServerQt(boost::shared_ptr<ControlAndStatus> context, QObject* parent, ClientTurns::Clock clock)
+    : QTcpServer(parent), context_(std::move(context)), turns_(nullptr, std::move(clock))
 {
 }
 

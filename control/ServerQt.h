@@ -15,7 +15,9 @@ class ControlAndStatus;
 class ServerQt : public QTcpServer {
     Q_OBJECT
 public:
-    ServerQt(boost::shared_ptr<ControlAndStatus> context, QObject* parent);
+    // clock times the lines for the turns between clients.
+    ServerQt(boost::shared_ptr<ControlAndStatus> context, QObject* parent,
+             ClientTurns::Clock clock = ClientTurns::SteadyClock());
     // Its clients go before the turns they take part in.
     ~ServerQt() override;
 

@@ -12,11 +12,21 @@ StopWatch::StopWatch() : start_(boost::chrono::steady_clock::now()) {}
 
 double StopWatch::GetElapsedSeconds() const
 {
-    const boost::chrono::nanoseconds elapsed = boost::chrono::steady_clock::now() - start_;
-    return static_cast<double>(elapsed.count()) / 1e9;
+    return GetElapsedSeconds(boost::chrono::steady_clock::now());
 }
 
 void StopWatch::Restart()
 {
-    start_ = boost::chrono::steady_clock::now();
+    Restart(boost::chrono::steady_clock::now());
+}
+
+double StopWatch::GetElapsedSeconds(boost::chrono::steady_clock::time_point now) const
+{
+    const boost::chrono::nanoseconds elapsed = now - start_;
+    return static_cast<double>(elapsed.count()) / 1e9;
+}
+
+void StopWatch::Restart(boost::chrono::steady_clock::time_point now)
+{
+    start_ = now;
 }

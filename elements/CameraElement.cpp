@@ -40,16 +40,22 @@ CameraElement::CameraElement(boost::shared_ptr<ControlAndStatus> context_in)
 }
 
 CameraElement::CameraElement(boost::shared_ptr<ControlAndStatus> context_in,
-                             boost::shared_ptr<VideoCaptureInterface> capture)
-    : ElementBase(context_in), capture_(std::move(capture)), preview_(context_in),
+                             boost::shared_ptr<VideoCaptureInterface> capture, Clock clock)
+    : ElementBase(context_in), capture_(std::move(capture)), clock_(std::move(clock)), preview_(context_in),
       camera_controls_(context_in->GetSharedControl<CameraControls>(""))
 {
+    stop_watch_.Restart(clock_());
     AddOutput(MakeUnownedPtr<Source<VideoFrame>>(this), "Video Out");
     settings.AddSetting("_preview", &preview_, "");
     OpenCamera();
     RegisterProperties();
     log_properties_signal.connect([this] { LogProperties(); });
     StartOneSecondTicks();
+}
+
+CameraElement::Clock CameraElement::SteadyClock()
+{
+    return [] { return boost::chrono::steady_clock::now(); };
 }
 
 CameraElement::~CameraElement()
@@ -97,7 +103,7 @@ PassableItem<VideoFrame> CameraElement::GetData()
         capture_->Read(frame->image);
     }
     frame->frame_number = frame_counter_++;
-    frame->time = stop_watch_.GetElapsedSeconds();
+    frame->time = stop_watch_.GetElapsedSeconds(clock_());
     frame->tag = 0;
     camera_controls_->frame_count.Set(frame->frame_number + 1);
     frame->SetFormat(VideoFormat(frame->image));
@@ -109,7 +115,7 @@ PassableItem<VideoFrame> CameraElement::GetData()
 
 void CameraElement::Reset()
 {
-    stop_watch_.Restart();
+    stop_watch_.Restart(clock_());
 }
 
 void CameraElement::OnOneSecondTick()

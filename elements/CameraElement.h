@@ -4,9 +4,11 @@
 // open from construction to destruction.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <boost/chrono.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/thread/mutex.hpp>
@@ -36,10 +38,13 @@ public:
         std::string name;
     };
 
+    // Where frame times are read; the steady clock unless a test scripts them.
+    using Clock = std::function<boost::chrono::steady_clock::time_point()>;
+
     // Opens camera 0; throws "Camera cannot be loaded" when it does not open.
     explicit CameraElement(boost::shared_ptr<ControlAndStatus> context);
     CameraElement(boost::shared_ptr<ControlAndStatus> context,
-                  boost::shared_ptr<VideoCaptureInterface> capture);
+                  boost::shared_ptr<VideoCaptureInterface> capture, Clock clock = SteadyClock());
     ~CameraElement() override;
 
     // Blocks until the camera delivers the next frame.
@@ -52,6 +57,7 @@ public:
     boost::signals2::signal<void()> log_properties_signal;
 
 private:
+    static Clock SteadyClock();
     void OpenCamera();
     void RegisterProperties();
     void AddCameraProperty(int property_id, const std::string& name);
@@ -62,7 +68,8 @@ private:
     boost::shared_ptr<VideoCaptureInterface> capture_;
     ThreadSafeVariable<long long> frame_counter_{0};
     ThreadSafeVariable<long long> last_second_counter_{0};
-    StopWatch stop_watch_;
+    Clock clock_;
+    StopWatch stop_watch_;  // on clock_
     PreviewControls preview_;
     boost::shared_ptr<CameraControls> camera_controls_;
     boost::mutex camera_mutex_;  // guards calls on capture_

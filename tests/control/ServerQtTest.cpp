@@ -6,14 +6,16 @@
 #include "control/ServerQt.h"
 #include "control/ServerTask.h"
 #include "core/Output2FILE.h"
-#include "elements/VideoFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,6 +24,22 @@ namespace {
 
 const QByteArray kGreeting = "Orvane V0.1\nType help\nOrvane: ";
 const QByteArray kPrompt = "\nZuvazer: ";
+
+using Sessions = std::vector<std::unique_ptr<Session>>;
+
+// Every session has had its greeting and at least that many prompts.
+bool AllPrompted(const Sessions& sessions, int prompts)
+{
+    return PumpUntil([&] {
+        for (const auto& session : sessions) {
+            if (session->received.count(kPrompt) < prompts || session->received.size() < kGreeting.size())
+                return false;
+        }
+        return true;
+    });
+}
+
+const std::vector<QByteArray> kCostlyLines = {"save busy", "load busy"};
 
 class ServerQtTest : public ::testing::Test, public StoreFixture {
 protected:
@@ -38,7 +56,88 @@ protected:
     int Clients() const { return server->findChildren<ClientQt*>().size(); }
     int Tasks() const { return server->findChildren<ServerTask*>().size(); }
 
+    // Lines are charged what the test says they cost, not what they take on this machine:
+    // a save or a load costs a second, whether or not it succeeds; any other line nothing.
+    void ScriptLineCosts()
+    {
+        server = std::make_unique<ServerQt>(hub, nullptr, [this] { return scripted_ns_; });
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+        const auto charge = [this](const std::string&) { scripted_ns_ += kCostlyLineNs; };
+        // Ahead of the store, whose failures throw.
+        charge_saves_ = hub->save_signal.connect(boost::signals2::at_front, charge);
+        charge_loads_ = hub->load_signal.connect(boost::signals2::at_front, charge);
+    }
+
+    // Adds that many sessions, each greeted; they connect a few at a time, so that none waits on a
+    // full backlog of the listening socket.
+    bool Connect(int count, Sessions& sessions)
+    {
+        constexpr int kAtOnce = 20;
+        for (int made = 0; made < count;) {
+            const int batch = std::min(kAtOnce, count - made);
+            const int clients = Clients() + batch;
+            for (int i = 0; i < batch; ++i)
+                sessions.push_back(std::make_unique<Session>(server->serverPort()));
+            made += batch;
+            if (!PumpUntil([&] { return Clients() == clients; }))
+                return false;
+        }
+        return AllPrompted(sessions, 0);
+    }
+
+    // Bytes from the session wait in the server's socket or in the system's buffer behind it.
+    bool ArrivedAtServer(const Session& session) const
+    {
+        for (QTcpSocket* socket : server->findChildren<QTcpSocket*>()) {
+            if (socket->peerPort() != session.socket.localPort())
+                continue;
+            int unread = 0;
+            return socket->bytesAvailable() > 0 ||
+                   (::ioctl(static_cast<int>(socket->socketDescriptor()), FIONREAD, &unread) == 0 &&
+                    unread > 0);
+        }
+        return false;
+    }
+
+    // Holds the event loop until what the sessions sent has reached the server, so that the
+    // server knows all of it before it chooses a line.
+    bool AllArrived(const std::vector<const Sessions*>& groups) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (const Sessions* sessions : groups) {
+            for (const auto& session : *sessions) {
+                while (!ArrivedAtServer(*session)) {
+                    if (timer.hasExpired(20000))
+                        return false;
+                    std::this_thread::yield();
+                }
+            }
+        }
+        return true;
+    }
+
+    // Sends each polite session a "help"; true once every one has been answered.
+    bool AskPolitely(const Sessions& polite)
+    {
+        const int before = polite.front()->received.count(kPrompt);
+        for (const auto& session : polite)
+            session->Send("help\n");
+        return AllArrived({&polite}) && AllPrompted(polite, before + 1);
+    }
+
+    // Sends each costly session one costly line.
+    static void SendCostly(const Sessions& costly)
+    {
+        for (std::size_t i = 0; i < costly.size(); ++i)
+            costly[i]->Send(kCostlyLines[i % kCostlyLines.size()] + "\n");
+    }
+
     std::unique_ptr<ServerQt> server;
+    static constexpr qint64 kCostlyLineNs = 1000000000;
+    qint64 scripted_ns_ = 0;
+    boost::signals2::scoped_connection charge_saves_;
+    boost::signals2::scoped_connection charge_loads_;
 };
 
 TEST_F(ServerQtTest, SessionAnswersEveryLineInOrder)
@@ -198,32 +297,11 @@ TEST_F(ServerQtTest, OtherClientIsAnsweredWhileOneFloods)
 // line at most, however many of them there are.
 TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMost)
 {
-    const std::string video = Folder() + "/clip.avi";
-    ASSERT_FALSE(videofixtures::WriteLosslessVideo(video, 30, 30.0).empty());
-    const std::vector<std::string> pipeline = {"make \"Video Read\" v", "set v _file_path \"" + video + "\"",
-                                               "make Blur b", "connect v b", "start"};
-    for (const std::string& line : pipeline)
-        ASSERT_NE(Command(line), "Error, command failed") << line;
-
-    const std::vector<QByteArray> costly_lines = {"restart", "save busy", "restart", "save busy"};
-    constexpr int kPolite = 20;
-    std::vector<std::unique_ptr<Session>> costly;
-    std::vector<std::unique_ptr<Session>> polite;
-    for (std::size_t i = 0; i < costly_lines.size(); ++i)
-        costly.push_back(std::make_unique<Session>(server->serverPort()));
-    for (int i = 0; i < kPolite; ++i)
-        polite.push_back(std::make_unique<Session>(server->serverPort()));
-    const auto all_received = [](const std::vector<std::unique_ptr<Session>>& sessions, int prompts) {
-        return PumpUntil([&] {
-            for (const auto& session : sessions) {
-                if (session->received.count(kPrompt) < prompts || session->received.size() < kGreeting.size())
-                    return false;
-            }
-            return true;
-        });
-    };
-    ASSERT_TRUE(PumpUntil([&] { return Clients() == static_cast<int>(costly.size()) + kPolite; }));
-    ASSERT_TRUE(all_received(polite, 0));
+    ScriptLineCosts();
+    Sessions costly;
+    Sessions polite;
+    ASSERT_TRUE(Connect(4, costly));
+    ASSERT_TRUE(Connect(20, polite));
 
     // Each costly client keeps two lines in flight.
     std::vector<int> sent(costly.size(), 0);
@@ -231,24 +309,22 @@ TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMost)
     for (std::size_t i = 0; i < costly.size(); ++i) {
         const auto top_up = [&, i] {
             while (sent[i] - costly[i]->received.count(kPrompt) < 2) {
-                costly[i]->Send(costly_lines[i] + "\n");
+                costly[i]->Send(kCostlyLines[i % kCostlyLines.size()] + "\n");
                 ++sent[i];
             }
         };
         topping.push_back(QObject::connect(&costly[i]->socket, &QTcpSocket::readyRead, top_up));
         top_up();
     }
-    ASSERT_TRUE(all_received(costly, 1));
+    ASSERT_TRUE(AllPrompted(costly, 1));
 
     Output2FILE::Drain();
-    for (const auto& session : polite)
-        session->Send("help\n");
-    ASSERT_TRUE(all_received(polite, 1));
+    ASSERT_TRUE(AskPolitely(polite));
     const std::vector<std::string> lines = LinesRun();
     std::vector<int> answered_before(costly.size());
     for (std::size_t i = 0; i < costly.size(); ++i)
         answered_before[i] = costly[i]->received.count(kPrompt);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "help"), kPolite);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "help"), static_cast<int>(polite.size()));
     EXPECT_LE(LinesAheadOfTheLastPolite(lines, "help"), 1) << ::testing::PrintToString(lines);
     for (const auto& session : polite)
         EXPECT_EQ(session->Replies(), Reply("help"));
@@ -262,6 +338,41 @@ TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMost)
     }));
     for (const QMetaObject::Connection& connection : topping)
         QObject::disconnect(connection);
+}
+
+// Costly clients that come back after a pause, all at once, while polite clients that
+// were answered before wait, still let each polite line go after one costly line at most.
+TEST_F(ServerQtTest, PoliteClientsWaitBehindOneCostlyLineAtMostWhileManyCostlyOnesStartWaiting)
+{
+    ScriptLineCosts();
+    Sessions costly;
+    Sessions polite;
+    Sessions busy;
+    ASSERT_TRUE(Connect(100, costly));
+    ASSERT_TRUE(Connect(20, polite));
+    ASSERT_TRUE(Connect(1, busy));
+
+    // Each costly client has one costly line answered, then pauses.
+    SendCostly(costly);
+    ASSERT_TRUE(AllPrompted(costly, 1));
+    // Meanwhile another client is served for many costly lines in a row.
+    constexpr int kBusyLines = 20;
+    for (int i = 0; i < kBusyLines; ++i)
+        busy.front()->Send("save busy\n");
+    ASSERT_TRUE(AllPrompted(busy, kBusyLines));
+    ASSERT_TRUE(AskPolitely(polite));
+
+    Output2FILE::Drain();
+    for (const auto& session : polite)
+        session->Send("help\n");
+    SendCostly(costly);
+    ASSERT_TRUE(AllArrived({&polite, &costly}));
+    ASSERT_TRUE(AllPrompted(polite, 2));
+    const std::vector<std::string> lines = LinesRun();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "help"), static_cast<int>(polite.size()));
+    EXPECT_LE(LinesAheadOfTheLastPolite(lines, "help"), 1) << ::testing::PrintToString(lines);
+    // Every costly line is answered in the end.
+    EXPECT_TRUE(AllPrompted(costly, 2));
 }
 
 TEST_F(ServerQtTest, ClientWhoseLinesPileUpUnansweredIsDropped)

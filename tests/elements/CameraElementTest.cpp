@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/chrono.hpp>
 #include <boost/make_shared.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -156,18 +157,20 @@ TEST_F(CameraElementTest, FramesAreNumberedFormattedAndCounted)
 
 TEST_F(CameraElementTest, ResetRestartsFrameTimesButNotFrameNumbers)
 {
-    auto camera = MakeCamera();
+    // The camera reads a clock the test sets, so no load on the machine moves its times.
+    boost::chrono::steady_clock::time_point now(boost::chrono::seconds(100));
+    auto camera = boost::make_shared<CameraElement>(hub, capture, [&] { return now; });
     capture->frames.resize(1);  // further reads give empty images, without failing
-    PassableItem<VideoFrame> item;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        item = camera->GetData();
-        return item.data->time > 0.05;
-    }));
-    const std::int64_t before = item.data->frame_number;
+    now += boost::chrono::milliseconds(2500);
+    const PassableItem<VideoFrame> item = camera->GetData();
+    EXPECT_DOUBLE_EQ(2.5, item.data->time);
+
+    now += boost::chrono::seconds(4);
     camera->Reset();
-    PassableItem<VideoFrame> after = camera->GetData();
-    EXPECT_LT(after.data->time, 0.05);
-    EXPECT_EQ(before + 1, after.data->frame_number);
+    now += boost::chrono::milliseconds(250);
+    const PassableItem<VideoFrame> after = camera->GetData();
+    EXPECT_DOUBLE_EQ(0.25, after.data->time);
+    EXPECT_EQ(item.data->frame_number + 1, after.data->frame_number);
     EXPECT_TRUE(after.data->image.empty());
 }
 
