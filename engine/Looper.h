@@ -27,6 +27,7 @@
 #include "engine/SinkBase.h"
 #include "engine/Source.h"
 #include "engine/SourceBase.h"
+#include "engine/ThreadStack.h"
 
 template <typename T>
 class Looper final : public LooperInterface {
@@ -43,8 +44,9 @@ public:
     // Stops any thread still running, then runs a new one; keeps the frame
     // count and the gate, so a paused connection stays paused.
     void Start() override;
-    // Returns once the thread has ended.
     void Stop() override;
+    void RequestStop() override;
+    void WaitUntilStopped() override;
     int GetFrameCount() override { return frame_count_.Get(); }
     std::string GetStatus() override { return status_.Get(); }
     void PrintStatus(bool force) override;
@@ -87,6 +89,7 @@ private:
 
     boost::shared_ptr<Source<T>> source_;
     boost::shared_ptr<Sink<T>> sink_;
+    ThreadStack stack_;  // every thread of this connection runs on it
     boost::thread thread_;
     boost::shared_ptr<ControlAndStatus> context_;
     ThreadSafeVariable<bool> running_{false};
@@ -149,13 +152,28 @@ void Looper<T>::Start()
         FILE_LOG(logERROR) << "Cannot run as sink or source is null";
         return;
     }
-    thread_ = boost::thread(&Looper<T>::Run, this);
+    thread_ = stack_.Start([this] { Run(); });
 }
 
 template <typename T>
 void Looper<T>::Stop()
 {
+    RequestStop();
+    WaitUntilStopped();
+}
+
+template <typename T>
+void Looper<T>::RequestStop()
+{
     SetStatus(kStopping);
+    running_.Set(false);
+    if (thread_.joinable() && thread_.get_id() != boost::this_thread::get_id())
+        thread_.interrupt();
+}
+
+template <typename T>
+void Looper<T>::WaitUntilStopped()
+{
     running_.Set(false);
     // Interrupting the caller must not leave this thread running past the stop.
     boost::this_thread::disable_interruption no_interruption;

@@ -104,6 +104,29 @@ TEST_F(LooperTest, ItemsArriveInOrderAndEveryCountAgreesAcrossRestarts)
         ASSERT_LT(numbers[i - 1], numbers[i]);
 }
 
+// A stack made for each thread is unmapped as the thread is joined, one at a time across
+// the process, which made stopping many connections slow.
+TEST_F(LooperTest, EveryThreadOfAConnectionRunsOnTheOneStackItKeeps)
+{
+    auto other_source = MakeElement<CountingSource>(hub_, "source_1");
+    auto other_sink = MakeElement<RecordingSink>(hub_, "sink_1");
+    auto looper = Join();
+    auto other = Join(*other_source, *other_sink);
+    looper->Start();
+    ASSERT_TRUE(WaitFor([&] { return source_->calls.load() >= 1; }));
+    looper->Stop();
+    const std::uintptr_t first = source_->stack_address.load();
+    // A thread started meanwhile takes whatever stack the stop gave back.
+    other->Start();
+    ASSERT_TRUE(WaitFor([&] { return other_source->calls.load() >= 1; }));
+    looper->Start();
+    const int calls = source_->calls.load();
+    ASSERT_TRUE(WaitFor([&] { return source_->calls.load() > calls; }));
+    const std::uintptr_t again = source_->stack_address.load();
+    const std::uintptr_t apart = again > first ? again - first : first - again;
+    EXPECT_LT(apart, 64u * 1024u);
+}
+
 TEST_F(LooperTest, NothingReachesTheSinkFromAnInvalidItemOrWithoutAPeer)
 {
     const struct {
