@@ -5,6 +5,7 @@
 // destroyed before either of its two elements.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@
 #include "core/FILELog.h"
 #include "core/FrameRateSettings.h"
 #include "core/PassableItem.h"
-#include "core/ThreadSafeVariable.h"
 #include "engine/DropFrameException.h"
 #include "engine/FramePacer.h"
 #include "engine/LooperInterface.h"
@@ -47,11 +47,11 @@ public:
     void Stop() override;
     void RequestStop() override;
     void WaitUntilStopped() override;
-    int GetFrameCount() override { return frame_count_.Get(); }
-    std::string GetStatus() override { return status_.Get(); }
+    int GetFrameCount() override { return frame_count_.load(std::memory_order_relaxed); }
+    std::string GetStatus() override { return *status_.load(std::memory_order_relaxed); }
     void PrintStatus(bool force) override;
     bool Involves(std::string element_id) override;
-    void SetLogEverything(bool log_everything) override { log_everything_.Set(log_everything); }
+    void SetLogEverything(bool log_everything) override { log_everything_.store(log_everything); }
     void ResetPads() override;
     void Pause(bool paused) override { gate_.SetPaused(paused); }
     // Lets the connection run one more pass, then holds it at the gate.
@@ -92,11 +92,14 @@ private:
     ThreadStack stack_;  // every thread of this connection runs on it
     boost::thread thread_;
     boost::shared_ptr<ControlAndStatus> context_;
-    ThreadSafeVariable<bool> running_{false};
+    // Atomics, not locked variables: a pass reads or writes them several times, and each
+    // lock cost a noticeable share of a hop.
+    std::atomic<bool> running_{false};
     // Written by the connection thread alone; wraps to 0 after the largest int.
-    ThreadSafeVariable<int> frame_count_{0};
-    ThreadSafeVariable<bool> log_everything_{false};
-    ThreadSafeVariable<std::string> status_;
+    std::atomic<int> frame_count_{0};
+    std::atomic<bool> log_everything_{false};
+    // Always one of the texts above, which live as long as the program.
+    std::atomic<const std::string*> status_;
     PauseGate gate_;
     FramePacer pacer_;  // connection thread only
     // Held, not just pointed into, so the two settings outlive every reader.
@@ -107,7 +110,7 @@ template <typename T>
 Looper<T>::Looper(boost::shared_ptr<SourceBase> source, boost::shared_ptr<SinkBase> sink,
                   boost::shared_ptr<ControlAndStatus> context)
     : source_(boost::dynamic_pointer_cast<Source<T>>(source)),
-      sink_(boost::dynamic_pointer_cast<Sink<T>>(sink)), context_(context), status_(kNew)
+      sink_(boost::dynamic_pointer_cast<Sink<T>>(sink)), context_(context), status_(&kNew)
 {
     if (context_)
         frame_rate_settings_ = context_->GetSharedControl<FrameRateSettings>("");
@@ -127,7 +130,7 @@ Looper<T>::Looper(boost::shared_ptr<SourceBase> source, boost::shared_ptr<SinkBa
 template <typename T>
 Looper<T>::~Looper()
 {
-    status_.Set(kDestructing);
+    status_.store(&kDestructing, std::memory_order_relaxed);
     for (PadBase* pad : {static_cast<PadBase*>(sink_.get()), static_cast<PadBase*>(source_.get())}) {
         if (pad) {
             pad->held.Set(false);
@@ -146,7 +149,7 @@ void Looper<T>::Start()
     SetStatus(kRestarting);
     Stop();
     SetStatus(kStarting);
-    running_.Set(true);
+    running_.store(true);
     SetStatus(kRunningNewThread);
     if (!source_ || !sink_) {
         FILE_LOG(logERROR) << "Cannot run as sink or source is null";
@@ -166,7 +169,7 @@ template <typename T>
 void Looper<T>::RequestStop()
 {
     SetStatus(kStopping);
-    running_.Set(false);
+    running_.store(false);
     if (thread_.joinable() && thread_.get_id() != boost::this_thread::get_id())
         thread_.interrupt();
 }
@@ -174,7 +177,7 @@ void Looper<T>::RequestStop()
 template <typename T>
 void Looper<T>::WaitUntilStopped()
 {
-    running_.Set(false);
+    running_.store(false);
     // Interrupting the caller must not leave this thread running past the stop.
     boost::this_thread::disable_interruption no_interruption;
     if (!thread_.joinable() || thread_.get_id() == boost::this_thread::get_id())
@@ -188,10 +191,10 @@ void Looper<T>::WaitUntilStopped()
 template <typename T>
 void Looper<T>::PrintStatus(bool force)
 {
-    if (!force && !log_everything_.Get())
+    if (!force && !log_everything_.load(std::memory_order_relaxed))
         return;
     FILE_LOG(logINFO) << GetDescription();
-    FILE_LOG(logINFO) << "Frame count: " << frame_count_.Get() << "\n";
+    FILE_LOG(logINFO) << "Frame count: " << GetFrameCount() << "\n";
 }
 
 template <typename T>
@@ -223,7 +226,7 @@ std::string Looper<T>::GetDescription()
 {
     const std::string from = source_ ? source_->owner_element_id.Get() : std::string();
     const std::string to = sink_ ? sink_->owner_element_id.Get() : std::string();
-    return "Connection : " + from + "->" + to + "\n State : " + status_.Get();
+    return "Connection : " + from + "->" + to + "\n State : " + GetStatus();
 }
 
 template <typename T>
@@ -231,8 +234,8 @@ void Looper<T>::Run()
 {
     pacer_.Restart(NowNs());
     for (;;) {
-        if (!running_.Get()) {
-            status_.Set(kStopped);
+        if (!running_.load()) {
+            status_.store(&kStopped, std::memory_order_relaxed);
             return;
         }
         try {
@@ -244,7 +247,7 @@ void Looper<T>::Run()
         } catch (...) {
             // A stop under way (an interrupted gate, a queue shut down) ends the
             // thread at the loop head at once instead of after the back-off.
-            if (!running_.Get())
+            if (!running_.load())
                 continue;
             try {
                 SleepUntilNs(NowNs() + 500000000);
@@ -277,7 +280,7 @@ void Looper<T>::RunPass()
     }
     gate_.Wait();
     PaceFrame();
-    status_.Set(kTransferCompleted);
+    status_.store(&kTransferCompleted, std::memory_order_relaxed);
     boost::this_thread::interruption_point();
     source_->SetFeedback(sink_->GetFeedback());
 }
@@ -294,8 +297,8 @@ void Looper<T>::PaceFrame()
 template <typename T>
 void Looper<T>::CountItem()
 {
-    const int count = NextFrameCount(frame_count_.Get());
-    frame_count_.Set(count);
+    const int count = NextFrameCount(frame_count_.load(std::memory_order_relaxed));
+    frame_count_.store(count, std::memory_order_relaxed);
     sink_->frame_count.Set(count);
     source_->frame_count.Set(count);
 }
@@ -303,7 +306,7 @@ void Looper<T>::CountItem()
 template <typename T>
 void Looper<T>::SetStatus(const std::string& status)
 {
-    status_.Set(status);
+    status_.store(&status, std::memory_order_relaxed);
     PrintStatus(false);
 }
 

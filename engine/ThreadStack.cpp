@@ -34,8 +34,8 @@ bool ThreadStack::Reserve()
     guard_bytes = (guard_bytes + page - 1) / page * page;
     guard_bytes = guard_bytes == 0 ? page : guard_bytes;
     stack_bytes = (stack_bytes + page - 1) / page * page;
-    void* memory =
-        mmap(nullptr, guard_bytes + stack_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    void* memory = mmap(nullptr, guard_bytes + stack_bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED)
         return false;
     // The stack grows down towards the guard, so an overflow faults instead of writing on.

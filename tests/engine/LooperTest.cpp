@@ -1,6 +1,7 @@
 #include "engine/Looper.h"
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include <boost/chrono.hpp>
@@ -300,6 +301,49 @@ TEST_F(LooperTest, PacingKeepsTheFrameRateOnlyWhileTheLimitIsOn)
     const int paced = sink_->count.load();
     ASSERT_TRUE(WaitFor([&] { return sink_->count.load() >= paced + 300; }));
     looper->Stop();
+}
+
+// What the status shows while a connection is held at each point of its pass, and once stopped.
+TEST_F(LooperTest, StatusNamesWhereTheConnectionIsHeld)
+{
+    auto queue_source = MakeElement<QueueSource>(hub_, "queue_source_0");
+    auto invalid_source = MakeElement<CountingSource>(hub_, "invalid_source_0");
+    invalid_source->valid = false;
+    auto blocking_sink = MakeElement<RecordingSink>(hub_, "blocking_sink_0");
+    blocking_sink->mode = RecordingSink::Mode::SwallowOneInterruption;
+    auto lonely_sink = MakeElement<RecordingSink>(hub_, "lonely_sink_0");
+    const auto at_gate = [](VideoLooper& looper) { return looper.IsWaitingAtGate(); };
+    const struct {
+        const char* what;
+        ElementBase& from;
+        ElementBase& to;
+        bool paused;
+        std::function<bool(VideoLooper&)> held;
+        const char* status;
+    } cases[] = {
+        {"waiting for data", *queue_source, *sink_, false,
+         [&](VideoLooper&) { return queue_source->inside_make_data.load(); }, "Getting Data"},
+        {"handing over", *source_, *blocking_sink, false,
+         [&](VideoLooper&) { return blocking_sink->entered.load() > 0; }, "Passing data out out"},
+        {"paused after an item", *source_, *sink_, true, at_gate, "Passing data out out"},
+        {"paused after bad data", *invalid_source, *sink_, true, at_gate, "Bad data, small wait"},
+        {"paused without a peer", *source_, *lonely_sink, true, at_gate, "Sink is not connected"},
+    };
+    for (const auto& c : cases) {
+        auto looper = Join(c.from, c.to);
+        EXPECT_EQ(looper->GetStatus(), "Null but has source") << c.what;
+        looper->Pause(c.paused);
+        if (&c.to == lonely_sink.get())
+            lonely_sink->GetInputs().at(0)->peer_element_id.Set("");
+        looper->Start();
+        ASSERT_TRUE(WaitFor([&] { return c.held(*looper); })) << c.what;
+        EXPECT_EQ(looper->GetStatus(), c.status) << c.what;
+        EXPECT_EQ(looper->GetDescription(),
+                  "Connection : " + c.from.GetId() + "->" + c.to.GetId() + "\n State : " + c.status)
+            << c.what;
+        looper->Stop();
+        EXPECT_EQ(looper->GetStatus(), "stopped") << c.what;
+    }
 }
 
 TEST_F(LooperTest, StatusIsLoggedOnlyWhenForcedOrLoggingEverything)
