@@ -13,16 +13,25 @@
 //   pipeline_fps    1920x1080 frames through four OpenCV filters of about equal cost
 //   loop_fps        the same OpenCV calls on the same frames in one plain loop
 //   pipeline_ratio  pipeline_fps / loop_fps, the median of five rounds run back to back
+//   pipeline_vs_bound
+//                   pipeline_fps times the slowest stage's mean own time over the same
+//                   frames of the same round (1.0 is the physical best: the stages are not
+//                   balanced, OpenCV spreads only the Gaussian blur over its threads), the
+//                   median of the five rounds [at least 0.85]
 //   threads_fps     the same four stages as four std::threads joined by one-slot
 //                   hand-offs, written by hand
 //   pipeline_vs_threads
 //                   pipeline_fps / threads_fps, likewise [at least 0.95]
 //   latency_p99_ms_vga
 //                   99th percentile, in milliseconds, from a frame's making to its arrival
-//                   at the sink, for four stages on 640x480 frames fed by a source that
-//                   blocks until its next 1/30 s tick
+//                   at the sink, over 3,000 frames of 640x480 through four stages, fed by a
+//                   source that blocks until its next 1/30 s tick
 //   latency_ratio   latency_p99_ms_vga / the sum of the four stages' median own times
 //                   [at most 1.5]
+//   latency_added_ratio
+//                   over the same frames, the 99th percentile of each frame's latency
+//                   over the 99th percentile of that same frame's own time (its four stage
+//                   times added up): what the hand-offs add [at most 1.5]
 //   paused_cpu_pct  process CPU, in percent of one core, of a paused pipeline of four
 //                   connections over two seconds
 //   heap_growth_kb  heap bytes in use (mallinfo2, mapped blocks included) after 3,000
@@ -32,6 +41,12 @@
 //                   the CPU time the element framework adds per 1920x1080 frame to the
 //                   OpenCV work of "Blur", "Threshold" and "Canny" in a pipeline, one
 //                   frame at a time, in percent of the same calls made directly
+//   stop_ms_1000    the stop of a running chain of a source, 1,000 "Blur" on 160x120 frames
+//                   and a sink, the median of three [below 100]
+//   load_average_1min, idle_pct
+//                   what the rest of the machine was doing: the 1-minute load average and the
+//                   share of all cores idle over one second in which the bench sleeps, before
+//                   the engine's figures; with "_after", the same after them
 //   clear_ms_4000   "clear" of 4,000 "Blur" elements made by the command language [below 1000]
 //   load_ms_4000    "load" of a saved file of those 4,000 elements [below 2000]
 //   save_ms_4000    "save" of 4,000 "Blur" elements joined in one chain [below 200]
@@ -63,9 +78,10 @@
 //                   (the bench writes no H.264)
 // The process keeps frame buffers in the heap and OpenCV's threading as the application
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
-// --quick runs fewer frames (about two and a half minutes); the figures are the same.
+// --quick runs fewer frames (about four and a half minutes); the figures are the same.
 // --store prints the pipeline store's figures (clear_ms_4000 to refuse_ms_worst_beyond_caps)
-// alone, --previews preview_throughput_ratio_4k alone.
+// alone, --previews preview_throughput_ratio_4k alone, --engine the engine's figures (from
+// load_average_1min to stop_ms_1000) alone.
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -76,6 +92,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +101,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -207,22 +225,25 @@ private:
 };
 
 // A new frame per item that shares an image made in advance, so filters that
-// replace the image leave the ring as it was.
+// replace the image leave the ring as it was; or, for filters that work in place,
+// that holds a copy of it.
 class ImageRingSource : public ElementOutput<VideoFrame> {
 public:
-    ImageRingSource(boost::shared_ptr<ControlAndStatus> hub, std::vector<cv::Mat> ring)
-        : ElementOutput<VideoFrame>(hub), ring_(std::move(ring))
+    ImageRingSource(boost::shared_ptr<ControlAndStatus> hub, std::vector<cv::Mat> ring, bool copy = false)
+        : ElementOutput<VideoFrame>(hub), ring_(std::move(ring)), copy_(copy)
     {
     }
     Item MakeData() override
     {
         auto frame = boost::make_shared<VideoFrame>();
-        frame->image = ring_[next_++ % ring_.size()];
+        const cv::Mat& image = ring_[next_++ % ring_.size()];
+        frame->image = copy_ ? image.clone() : image;
         return Item(frame);
     }
 
 private:
     std::vector<cv::Mat> ring_;
+    bool copy_;
     std::size_t next_ = 0;  // connection thread only
 };
 
@@ -250,11 +271,33 @@ private:
     CvOperation operation_;
 };
 
+// Counts what arrives. A waiter sleeps until the count it waits for and is woken only
+// then: waking to look every so often took a tenth of a core from the pipeline measured.
 class CountingSink : public ElementInput<VideoFrame> {
 public:
     using ElementInput<VideoFrame>::ElementInput;
-    void ConsumeData(Item) override { count.fetch_add(1, std::memory_order_relaxed); }
-    std::atomic<long long> count{0};
+    void ConsumeData(Item) override
+    {
+        if (count_.fetch_add(1) + 1 < wanted_.load())
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        arrived_.notify_all();
+    }
+    long long Count() const { return count_.load(); }
+    void WaitForCount(long long count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wanted_.store(count);
+        arrived_.wait(lock, [&] { return count_.load() >= count; });
+        wanted_.store(kNobodyWaits);
+    }
+
+private:
+    static constexpr long long kNobodyWaits = std::numeric_limits<long long>::max();
+    std::atomic<long long> count_{0};
+    std::atomic<long long> wanted_{kNobodyWaits};  // the count a waiter waits for
+    std::mutex mutex_;                             // orders a wake-up after the waiter's look
+    std::condition_variable arrived_;
 };
 
 // A source, filters and a sink joined in a line by one connection manager and started.
@@ -290,22 +333,33 @@ public:
     {
     }
 
-    long long Count() const { return sink_->count.load(); }
-    void WaitForCount(long long count) const
-    {
-        while (Count() < count)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    long long Count() const { return sink_->Count(); }
+    void WaitForCount(long long count) const { sink_->WaitForCount(count); }
     ConnectionManager& Manager() { return line_.Manager(); }
 
+    // The frames that reached the sink after a warm-up: from the first-th on, count of
+    // them in the seconds.
+    struct Window {
+        long long first = 0;
+        long long count = 0;
+        double seconds = 0.0;
+    };
+    Window Measure(long long warm_up, long long frames)
+    {
+        WaitForCount(warm_up);
+        Window window;
+        window.first = Count();
+        const Clock::time_point begin = Clock::now();
+        WaitForCount(window.first + frames);
+        window.seconds = SecondsSince(begin);
+        window.count = Count() - window.first;
+        return window;
+    }
     // Steady-state seconds per frame at the sink over the given number of frames.
     double SecondsPerFrame(long long warm_up, long long frames)
     {
-        WaitForCount(warm_up);
-        const long long first = Count();
-        const Clock::time_point begin = Clock::now();
-        WaitForCount(first + frames);
-        return SecondsSince(begin) / static_cast<double>(Count() - first);
+        const Window window = Measure(warm_up, frames);
+        return window.seconds / static_cast<double>(window.count);
     }
 
 private:
@@ -389,14 +443,85 @@ std::vector<CvOperation> BalancedOperations()
     };
 }
 
-double PipelineFps(const boost::shared_ptr<ControlAndStatus>& hub, const std::vector<cv::Mat>& images,
-                   long long frames)
+// Times noted on a connection thread, read on the measuring one.
+class SecondsLog {
+public:
+    void Add(double seconds)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        values_.push_back(seconds);
+    }
+    std::vector<double> Values() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return values_;
+    }
+
+private:
+    mutable std::mutex mutex_;  // guards values_
+    std::vector<double> values_;
+};
+
+// An OpenCV stage that notes how long each of its calls took.
+class TimedFilter : public OpenCvFilter {
+public:
+    using OpenCvFilter::OpenCvFilter;
+    Item Process(Item item) override
+    {
+        const Clock::time_point begin = Clock::now();
+        Item result = OpenCvFilter::Process(item);
+        seconds_.Add(SecondsSince(begin));
+        return result;
+    }
+    std::vector<double> Seconds() const { return seconds_.Values(); }
+
+private:
+    SecondsLog seconds_;
+};
+
+// The four stages, each noting its own times, in the order of the pipeline.
+std::vector<boost::shared_ptr<TimedFilter>> TimedStages(const boost::shared_ptr<ControlAndStatus>& hub)
 {
-    std::vector<boost::shared_ptr<ElementBase>> filters;
+    std::vector<boost::shared_ptr<TimedFilter>> stages;
     for (const CvOperation& operation : BalancedOperations())
-        filters.push_back(boost::make_shared<OpenCvFilter>(hub, operation));
-    Chain chain(hub, boost::make_shared<ImageRingSource>(hub, images), filters);
-    return 1.0 / chain.SecondsPerFrame(8, frames);
+        stages.push_back(boost::make_shared<TimedFilter>(hub, operation));
+    return stages;
+}
+
+std::vector<boost::shared_ptr<ElementBase>>
+AsElements(const std::vector<boost::shared_ptr<TimedFilter>>& stages)
+{
+    return std::vector<boost::shared_ptr<ElementBase>>(stages.begin(), stages.end());
+}
+
+double Mean(const std::vector<double>& values, std::size_t first, std::size_t count)
+{
+    double sum = 0.0;
+    for (std::size_t i = first; i < first + count; ++i)
+        sum += values.at(i);
+    return sum / static_cast<double>(count);
+}
+
+struct PipelineRound {
+    double fps = 0.0;
+    // The slowest stage's mean own time over the very frames the rate was taken on: no
+    // pipeline of these stages can deliver more than one frame per that time.
+    double slowest_stage_seconds = 0.0;
+};
+
+PipelineRound MeasurePipeline(const boost::shared_ptr<ControlAndStatus>& hub,
+                              const std::vector<cv::Mat>& images, long long frames)
+{
+    const std::vector<boost::shared_ptr<TimedFilter>> stages = TimedStages(hub);
+    Chain chain(hub, boost::make_shared<ImageRingSource>(hub, images), AsElements(stages));
+    const Chain::Window window = chain.Measure(8, frames);
+    PipelineRound round;
+    round.fps = static_cast<double>(window.count) / window.seconds;
+    // A chain keeps the order, so each stage's n-th time is the n-th frame's.
+    for (const boost::shared_ptr<TimedFilter>& stage : stages)
+        round.slowest_stage_seconds =
+            std::max(round.slowest_stage_seconds, Mean(stage->Seconds(), window.first, window.count));
+    return round;
 }
 
 double LoopFps(const std::vector<cv::Mat>& images, long long frames)
@@ -512,78 +637,53 @@ private:
     Clock::time_point next_tick_;  // connection thread only
 };
 
-// An OpenCV stage that notes how long each of its calls took.
-class TimedFilter : public OpenCvFilter {
-public:
-    using OpenCvFilter::OpenCvFilter;
-    Item Process(Item item) override
-    {
-        const Clock::time_point begin = Clock::now();
-        Item result = OpenCvFilter::Process(item);
-        const double seconds = SecondsSince(begin);
-        std::lock_guard<std::mutex> lock(mutex_);
-        seconds_.push_back(seconds);
-        return result;
-    }
-    std::vector<double> Seconds() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return seconds_;
-    }
-
-private:
-    mutable std::mutex mutex_;  // guards seconds_
-    std::vector<double> seconds_;
-};
-
 class LatencySink : public ElementInput<VideoFrame> {
 public:
     using ElementInput<VideoFrame>::ElementInput;
     void ConsumeData(Item item) override
     {
         const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-        std::lock_guard<std::mutex> lock(mutex_);
-        latencies_.push_back(now - item.data->time);
+        latencies_.Add(now - item.data->time);
     }
-    std::vector<double> Latencies() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return latencies_;
-    }
+    std::vector<double> Latencies() const { return latencies_.Values(); }
 
 private:
-    mutable std::mutex mutex_;  // guards latencies_
-    std::vector<double> latencies_;
+    SecondsLog latencies_;
 };
 
 struct Latency {
     double p99_seconds = 0.0;
     double stage_seconds = 0.0;  // the sum of the stages' median own times
+    // The p99 of the frames' latencies over the p99 of the same frames' own times (the sum
+    // of their four stage times): what the hand-offs add, whatever the stages cost.
+    double added_ratio = 0.0;
 };
 
 Latency MeasureLatency(const boost::shared_ptr<ControlAndStatus>& hub, const std::vector<cv::Mat>& images,
                        long long frames)
 {
-    std::vector<boost::shared_ptr<TimedFilter>> stages;
-    std::vector<boost::shared_ptr<ElementBase>> filters;
-    for (const CvOperation& operation : BalancedOperations()) {
-        stages.push_back(boost::make_shared<TimedFilter>(hub, operation));
-        filters.push_back(stages.back());
-    }
+    const std::vector<boost::shared_ptr<TimedFilter>> stages = TimedStages(hub);
     auto sink = boost::make_shared<LatencySink>(hub);
+    const std::size_t warm_up = 10;
     {
-        Line line(hub, boost::make_shared<TickSource>(hub, images), filters, sink);
-        const long long warm_up = 10;
-        while (static_cast<long long>(sink->Latencies().size()) < warm_up + frames)
+        Line line(hub, boost::make_shared<TickSource>(hub, images), AsElements(stages), sink);
+        while (sink->Latencies().size() < warm_up + frames)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         line.Manager().StopAll();
     }
     std::vector<double> latencies = sink->Latencies();
-    latencies.erase(latencies.begin(), latencies.begin() + 10);
+    latencies.erase(latencies.begin(), latencies.begin() + warm_up);
+    // A chain keeps the order, so each stage's n-th time is the n-th frame's.
+    std::vector<double> own(latencies.size(), 0.0);
     Latency latency;
+    for (const boost::shared_ptr<TimedFilter>& stage : stages) {
+        const std::vector<double> seconds = stage->Seconds();
+        latency.stage_seconds += Median(seconds);
+        for (std::size_t i = 0; i < own.size(); ++i)
+            own[i] += seconds.at(warm_up + i);
+    }
     latency.p99_seconds = Percentile(latencies, 0.99);
-    for (const boost::shared_ptr<TimedFilter>& stage : stages)
-        latency.stage_seconds += Median(stage->Seconds());
+    latency.added_ratio = latency.p99_seconds / Percentile(own, 0.99);
     return latency;
 }
 
@@ -707,6 +807,19 @@ double MillisecondsOf(const std::function<void()>& work)
     const Clock::time_point begin = Clock::now();
     work();
     return SecondsSince(begin) * 1e3;
+}
+
+// stop_ms_1000: the stop of a chain of that many "Blur" once frames reach its end, so that
+// every connection is working or waiting on its neighbour.
+double StopMilliseconds(const boost::shared_ptr<ControlAndStatus>& hub, const std::vector<cv::Mat>& images,
+                        int blurs)
+{
+    std::vector<boost::shared_ptr<ElementBase>> filters;
+    for (int i = 0; i < blurs; ++i)
+        filters.push_back(boost::make_shared<BlurElement>(hub));
+    Chain chain(hub, boost::make_shared<ImageRingSource>(hub, images, true), filters);
+    chain.WaitForCount(20);
+    return MillisecondsOf([&] { chain.Manager().StopAll(); });
 }
 
 // Stops the run when the pipeline does not hold the elements a figure was taken for.
@@ -1239,6 +1352,42 @@ void Print(const char* name, double value)
     std::fflush(stdout);
 }
 
+// The CPU time of the whole machine so far, from the first line of /proc/stat, in ticks.
+struct MachineTicks {
+    double idle = 0.0;  // idle and waiting for input or output
+    double total = 0.0;
+};
+
+MachineTicks ReadMachineTicks()
+{
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    stat >> cpu;
+    MachineTicks ticks;
+    double value = 0.0;
+    // user, nice, system, idle, iowait, irq, softirq, steal; the guests are in user already.
+    for (int field = 0; field < 8 && stat >> value; ++field) {
+        ticks.total += value;
+        if (field == 3 || field == 4)
+            ticks.idle += value;
+    }
+    return ticks;
+}
+
+// What the rest of the machine is doing: the 1-minute load average and the share of every
+// core left idle over one second in which this program sleeps.
+void PrintMachine(const std::string& suffix)
+{
+    double load[1] = {0.0};
+    getloadavg(load, 1);
+    const MachineTicks before = ReadMachineTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const MachineTicks after = ReadMachineTicks();
+    const double total = after.total - before.total;
+    Print(("load_average_1min" + suffix).c_str(), load[0]);
+    Print(("idle_pct" + suffix).c_str(), total > 0.0 ? 100.0 * (after.idle - before.idle) / total : 0.0);
+}
+
 void PrintStoreFigures()
 {
     const StoreTimes store = MeasureStore(4000);
@@ -1250,49 +1399,16 @@ void PrintStoreFigures()
     Print("refuse_ms_worst_beyond_caps", SlowestLoadMilliseconds(FilesBeyondTheBounds(), true));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The engine's figures, from hop_us_1 to stop_ms_1000, with what the rest of the machine
+// was doing before and after them.
+void PrintEngineFigures(const boost::shared_ptr<ControlAndStatus>& hub, bool quick)
 {
-    bool quick = false;
-    bool store_only = false;
-    bool previews_only = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0) {
-            quick = true;
-        } else if (std::strcmp(argv[i], "--store") == 0) {
-            store_only = true;
-        } else if (std::strcmp(argv[i], "--previews") == 0) {
-            previews_only = true;
-        } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--store] [--previews]\n", argv[0]);
-            return 2;
-        }
-    }
-    KeepFrameBuffersInHeap();
-    FILELog::ReportingLevel() = logERROR;  // keep stdout to the figures
-
-    if (store_only) {
-        PrintStoreFigures();
-        std::cout.setstate(std::ios::failbit);
-        return 0;
-    }
-
-    auto hub = boost::make_shared<ControlAndStatus>();
-    auto rate = hub->GetSharedControl<FrameRateSettings>("");
-    rate->limit_frame_rate.Set(false);
-    const long long frames_4k = quick ? 40 : 120;
-    if (previews_only) {
-        Print("preview_throughput_ratio_4k", PreviewThroughputRatio4k(hub, frames_4k));
-        std::cout.setstate(std::ios::failbit);
-        return 0;
-    }
-
+    PrintMachine("");
     const int repeats = 3;
     const long long hop_frames = quick ? 5000 : 50000;
     const long long pipeline_frames = 600;
     const long long overhead_frames = quick ? 900 : 1200;
-    const long long latency_frames = quick ? 300 : 900;
+    const long long latency_frames = 3000;
     const std::vector<Item> small_ring = MakeItems(MakeImages(8, 640, 480));
 
     std::vector<double> handoff, handoff_cpu;
@@ -1331,9 +1447,11 @@ int main(int argc, char** argv)
     // Alternated, so that a change in the machine's load touches all alike.
     // The ratios are the medians of each round's own ratio: a round's three runs follow
     // one another, so a drift in the machine's speed cancels out of it.
-    std::vector<double> pipeline_runs, loop_runs, threads_runs, loop_ratios, threads_ratios;
+    std::vector<double> pipeline_runs, loop_runs, threads_runs, loop_ratios, threads_ratios, bound_ratios;
     for (int r = 0; r < 5; ++r) {
-        pipeline_runs.push_back(PipelineFps(hub, large_ring, pipeline_frames));
+        const PipelineRound round = MeasurePipeline(hub, large_ring, pipeline_frames);
+        pipeline_runs.push_back(round.fps);
+        bound_ratios.push_back(round.fps * round.slowest_stage_seconds);
         loop_runs.push_back(LoopFps(large_ring, pipeline_frames));
         threads_runs.push_back(ThreadsFps(large_ring, pipeline_frames));
         loop_ratios.push_back(pipeline_runs.back() / loop_runs.back());
@@ -1342,6 +1460,7 @@ int main(int argc, char** argv)
     Print("pipeline_fps", Median(pipeline_runs));
     Print("loop_fps", Median(loop_runs));
     Print("pipeline_ratio", Median(loop_ratios));
+    Print("pipeline_vs_bound", Median(bound_ratios));
     Print("threads_fps", Median(threads_runs));
     Print("pipeline_vs_threads", Median(threads_ratios));
 
@@ -1349,16 +1468,70 @@ int main(int argc, char** argv)
     const Latency latency = MeasureLatency(hub, vga_ring, latency_frames);
     Print("latency_p99_ms_vga", latency.p99_seconds * 1e3);
     Print("latency_ratio", latency.p99_seconds / latency.stage_seconds);
+    Print("latency_added_ratio", latency.added_ratio);
 
     Print("paused_cpu_pct", PausedCpuPercent(hub, small_ring));
     Print("heap_growth_kb", HeapGrowthKb(hub, vga_ring, 3000));
     const std::optional<double> overhead_pct = ElementOverheadPercent(hub, large_ring, overhead_frames);
     if (!overhead_pct) {
         std::fprintf(stderr, "the elements' results differ from the direct OpenCV calls'\n");
-        return 1;
+        std::exit(1);
     }
     Print("element_overhead_pct", *overhead_pct);
 
+    std::vector<double> stops;
+    for (int r = 0; r < repeats; ++r)
+        stops.push_back(StopMilliseconds(hub, MakeImages(4, 160, 120), 1000));
+    Print("stop_ms_1000", Median(stops));
+    PrintMachine("_after");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool quick = false;
+    bool store_only = false;
+    bool previews_only = false;
+    bool engine_only = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else if (std::strcmp(argv[i], "--store") == 0) {
+            store_only = true;
+        } else if (std::strcmp(argv[i], "--previews") == 0) {
+            previews_only = true;
+        } else if (std::strcmp(argv[i], "--engine") == 0) {
+            engine_only = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--quick] [--store] [--previews] [--engine]\n", argv[0]);
+            return 2;
+        }
+    }
+    KeepFrameBuffersInHeap();
+    FILELog::ReportingLevel() = logERROR;  // keep stdout to the figures
+
+    if (store_only) {
+        PrintStoreFigures();
+        std::cout.setstate(std::ios::failbit);
+        return 0;
+    }
+
+    auto hub = boost::make_shared<ControlAndStatus>();
+    auto rate = hub->GetSharedControl<FrameRateSettings>("");
+    rate->limit_frame_rate.Set(false);
+    const long long frames_4k = quick ? 40 : 120;
+    if (previews_only) {
+        Print("preview_throughput_ratio_4k", PreviewThroughputRatio4k(hub, frames_4k));
+        std::cout.setstate(std::ios::failbit);
+        return 0;
+    }
+
+    PrintEngineFigures(hub, quick);
+    if (engine_only) {
+        std::cout.setstate(std::ios::failbit);
+        return 0;
+    }
     PrintStoreFigures();
     Print("start_ms_churned", StartAfterChurnMilliseconds(1000));
     Print("preview_throughput_ratio_4k", PreviewThroughputRatio4k(hub, frames_4k));

@@ -110,8 +110,15 @@ void ConnectionManager::PrepareAll()
 
 void ConnectionManager::StopConnections()
 {
-    for (const boost::shared_ptr<LooperInterface>& connection : connections_)
-        connection->Stop();
+    StopTogether(connections_);
+}
+
+void ConnectionManager::StopTogether(const std::vector<boost::shared_ptr<LooperInterface>>& connections)
+{
+    for (const boost::shared_ptr<LooperInterface>& connection : connections)
+        connection->RequestStop();
+    for (const boost::shared_ptr<LooperInterface>& connection : connections)
+        connection->WaitUntilStopped();
 }
 
 void ConnectionManager::StopAll()
@@ -153,28 +160,30 @@ void ConnectionManager::SetLogEverything(bool log_everything)
 
 void ConnectionManager::DisconnectAll()
 {
-    // Destroy one at a time, in order, each joined before the next goes.
-    while (!connections_.empty())
-        connections_.erase(connections_.begin());
+    RemoveConnections([](LooperInterface&) { return true; });
     paused_.Set(false);
 }
 
 void ConnectionManager::DisconnectElement(std::string element_id)
 {
-    for (auto it = connections_.begin(); it != connections_.end();) {
-        if ((*it)->Involves(element_id))
-            it = connections_.erase(it);
-        else
-            ++it;
-    }
+    RemoveConnections([&](LooperInterface& connection) { return connection.Involves(element_id); });
 }
 
 void ConnectionManager::DisconnectPair(std::string first_id, std::string second_id)
 {
-    for (auto it = connections_.begin(); it != connections_.end();) {
-        if ((*it)->Involves(first_id) && (*it)->Involves(second_id))
-            it = connections_.erase(it);
-        else
-            ++it;
-    }
+    RemoveConnections([&](LooperInterface& connection) {
+        return connection.Involves(first_id) && connection.Involves(second_id);
+    });
+}
+
+void ConnectionManager::RemoveConnections(const std::function<bool(LooperInterface&)>& matches)
+{
+    std::vector<boost::shared_ptr<LooperInterface>> kept, removed;
+    for (const boost::shared_ptr<LooperInterface>& connection : connections_)
+        (matches(*connection) ? removed : kept).push_back(connection);
+    StopTogether(removed);
+    connections_ = std::move(kept);
+    // Destroyed in order, each unmarking its pads as it goes.
+    for (boost::shared_ptr<LooperInterface>& connection : removed)
+        connection.reset();
 }

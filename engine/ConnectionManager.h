@@ -3,9 +3,11 @@
 // disconnect) into calls on each connection and on each live element ever
 // connected, once per element in the order it was first connected.
 // Used from one thread only (the GUI thread, or an element test's thread);
-// calls that stop connections join their threads on that thread.
+// calls that stop connections tell them all first, then join their threads on
+// that thread.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +66,12 @@ private:
     void AddConnector(std::string type_name);
     void RegisterConnectors();
     void StopConnections();
+    // Tells every one of them to stop before waiting for any: joined one by one, those
+    // not yet told would keep the cores busy while each join waits for its thread.
+    static void StopTogether(const std::vector<boost::shared_ptr<LooperInterface>>& connections);
+    // Stops together, then destroys in order, every connection that matches; keeps the
+    // order of the others.
+    void RemoveConnections(const std::function<bool(LooperInterface&)>& matches);
     // Prunes first, so no request keeps a gone element's record.
     std::vector<boost::shared_ptr<ElementBase>> LiveElements();
     // Records an element not recorded yet: a hook per connect would reach it ever more often.

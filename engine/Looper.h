@@ -5,6 +5,7 @@
 // destroyed before either of its two elements.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@
 #include "core/FILELog.h"
 #include "core/FrameRateSettings.h"
 #include "core/PassableItem.h"
-#include "core/ThreadSafeVariable.h"
 #include "engine/DropFrameException.h"
 #include "engine/FramePacer.h"
 #include "engine/LooperInterface.h"
@@ -27,6 +27,7 @@
 #include "engine/SinkBase.h"
 #include "engine/Source.h"
 #include "engine/SourceBase.h"
+#include "engine/ThreadStack.h"
 
 template <typename T>
 class Looper final : public LooperInterface {
@@ -43,13 +44,14 @@ public:
     // Stops any thread still running, then runs a new one; keeps the frame
     // count and the gate, so a paused connection stays paused.
     void Start() override;
-    // Returns once the thread has ended.
     void Stop() override;
-    int GetFrameCount() override { return frame_count_.Get(); }
-    std::string GetStatus() override { return status_.Get(); }
+    void RequestStop() override;
+    void WaitUntilStopped() override;
+    int GetFrameCount() override { return frame_count_.load(std::memory_order_relaxed); }
+    std::string GetStatus() override { return *status_.load(std::memory_order_relaxed); }
     void PrintStatus(bool force) override;
     bool Involves(std::string element_id) override;
-    void SetLogEverything(bool log_everything) override { log_everything_.Set(log_everything); }
+    void SetLogEverything(bool log_everything) override { log_everything_.store(log_everything); }
     void ResetPads() override;
     void Pause(bool paused) override { gate_.SetPaused(paused); }
     // Lets the connection run one more pass, then holds it at the gate.
@@ -87,13 +89,17 @@ private:
 
     boost::shared_ptr<Source<T>> source_;
     boost::shared_ptr<Sink<T>> sink_;
+    ThreadStack stack_;  // every thread of this connection runs on it
     boost::thread thread_;
     boost::shared_ptr<ControlAndStatus> context_;
-    ThreadSafeVariable<bool> running_{false};
+    // Atomics, not locked variables: a pass reads or writes them several times, and each
+    // lock cost a noticeable share of a hop.
+    std::atomic<bool> running_{false};
     // Written by the connection thread alone; wraps to 0 after the largest int.
-    ThreadSafeVariable<int> frame_count_{0};
-    ThreadSafeVariable<bool> log_everything_{false};
-    ThreadSafeVariable<std::string> status_;
+    std::atomic<int> frame_count_{0};
+    std::atomic<bool> log_everything_{false};
+    // Always one of the texts above, which live as long as the program.
+    std::atomic<const std::string*> status_;
     PauseGate gate_;
     FramePacer pacer_;  // connection thread only
     // Held, not just pointed into, so the two settings outlive every reader.
@@ -104,7 +110,7 @@ template <typename T>
 Looper<T>::Looper(boost::shared_ptr<SourceBase> source, boost::shared_ptr<SinkBase> sink,
                   boost::shared_ptr<ControlAndStatus> context)
     : source_(boost::dynamic_pointer_cast<Source<T>>(source)),
-      sink_(boost::dynamic_pointer_cast<Sink<T>>(sink)), context_(context), status_(kNew)
+      sink_(boost::dynamic_pointer_cast<Sink<T>>(sink)), context_(context), status_(&kNew)
 {
     if (context_)
         frame_rate_settings_ = context_->GetSharedControl<FrameRateSettings>("");
@@ -124,7 +130,7 @@ Looper<T>::Looper(boost::shared_ptr<SourceBase> source, boost::shared_ptr<SinkBa
 template <typename T>
 Looper<T>::~Looper()
 {
-    status_.Set(kDestructing);
+    status_.store(&kDestructing, std::memory_order_relaxed);
     for (PadBase* pad : {static_cast<PadBase*>(sink_.get()), static_cast<PadBase*>(source_.get())}) {
         if (pad) {
             pad->held.Set(false);
@@ -143,20 +149,35 @@ void Looper<T>::Start()
     SetStatus(kRestarting);
     Stop();
     SetStatus(kStarting);
-    running_.Set(true);
+    running_.store(true);
     SetStatus(kRunningNewThread);
     if (!source_ || !sink_) {
         FILE_LOG(logERROR) << "Cannot run as sink or source is null";
         return;
     }
-    thread_ = boost::thread(&Looper<T>::Run, this);
+    thread_ = stack_.Start([this] { Run(); });
 }
 
 template <typename T>
 void Looper<T>::Stop()
 {
+    RequestStop();
+    WaitUntilStopped();
+}
+
+template <typename T>
+void Looper<T>::RequestStop()
+{
     SetStatus(kStopping);
-    running_.Set(false);
+    running_.store(false);
+    if (thread_.joinable() && thread_.get_id() != boost::this_thread::get_id())
+        thread_.interrupt();
+}
+
+template <typename T>
+void Looper<T>::WaitUntilStopped()
+{
+    running_.store(false);
     // Interrupting the caller must not leave this thread running past the stop.
     boost::this_thread::disable_interruption no_interruption;
     if (!thread_.joinable() || thread_.get_id() == boost::this_thread::get_id())
@@ -170,10 +191,10 @@ void Looper<T>::Stop()
 template <typename T>
 void Looper<T>::PrintStatus(bool force)
 {
-    if (!force && !log_everything_.Get())
+    if (!force && !log_everything_.load(std::memory_order_relaxed))
         return;
     FILE_LOG(logINFO) << GetDescription();
-    FILE_LOG(logINFO) << "Frame count: " << frame_count_.Get() << "\n";
+    FILE_LOG(logINFO) << "Frame count: " << GetFrameCount() << "\n";
 }
 
 template <typename T>
@@ -205,7 +226,7 @@ std::string Looper<T>::GetDescription()
 {
     const std::string from = source_ ? source_->owner_element_id.Get() : std::string();
     const std::string to = sink_ ? sink_->owner_element_id.Get() : std::string();
-    return "Connection : " + from + "->" + to + "\n State : " + status_.Get();
+    return "Connection : " + from + "->" + to + "\n State : " + GetStatus();
 }
 
 template <typename T>
@@ -213,8 +234,8 @@ void Looper<T>::Run()
 {
     pacer_.Restart(NowNs());
     for (;;) {
-        if (!running_.Get()) {
-            status_.Set(kStopped);
+        if (!running_.load()) {
+            status_.store(&kStopped, std::memory_order_relaxed);
             return;
         }
         try {
@@ -226,7 +247,7 @@ void Looper<T>::Run()
         } catch (...) {
             // A stop under way (an interrupted gate, a queue shut down) ends the
             // thread at the loop head at once instead of after the back-off.
-            if (!running_.Get())
+            if (!running_.load())
                 continue;
             try {
                 SleepUntilNs(NowNs() + 500000000);
@@ -259,7 +280,7 @@ void Looper<T>::RunPass()
     }
     gate_.Wait();
     PaceFrame();
-    status_.Set(kTransferCompleted);
+    status_.store(&kTransferCompleted, std::memory_order_relaxed);
     boost::this_thread::interruption_point();
     source_->SetFeedback(sink_->GetFeedback());
 }
@@ -276,8 +297,8 @@ void Looper<T>::PaceFrame()
 template <typename T>
 void Looper<T>::CountItem()
 {
-    const int count = NextFrameCount(frame_count_.Get());
-    frame_count_.Set(count);
+    const int count = NextFrameCount(frame_count_.load(std::memory_order_relaxed));
+    frame_count_.store(count, std::memory_order_relaxed);
     sink_->frame_count.Set(count);
     source_->frame_count.Set(count);
 }
@@ -285,7 +306,7 @@ void Looper<T>::CountItem()
 template <typename T>
 void Looper<T>::SetStatus(const std::string& status)
 {
-    status_.Set(status);
+    status_.store(&status, std::memory_order_relaxed);
     PrintStatus(false);
 }
 

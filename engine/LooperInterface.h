@@ -9,7 +9,12 @@
 class LooperInterface {
 public:
     virtual void Start() = 0;
+    // Tells the thread to end and waits until it has.
     virtual void Stop() = 0;
+    // Tells the thread to end and returns at once, so that many connections end together.
+    virtual void RequestStop() = 0;
+    // Returns once the thread has ended; one not told yet is told first, leaving the status.
+    virtual void WaitUntilStopped() = 0;
     virtual int GetFrameCount() = 0;
     virtual std::string GetStatus() = 0;
     virtual void PrintStatus(bool force) = 0;

@@ -1,6 +1,7 @@
 #include "engine/ConnectionManager.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,35 @@ TEST_F(ConnectionManagerTest, StartAllOnARunningPipelineStopsEveryThreadBeforeAn
     ASSERT_TRUE(WaitFor([&] { return source->inside_make_data.load(); }));
     source->queue.Push(testsupport::NumberedFrame(0));
     ASSERT_TRUE(WaitFor([&] { return sink_->count.load() == 1; }));
+}
+
+// Joined one by one, the connections not yet told would go on working while each join
+// waits, so a stop of a long pipeline would grow with the square of its length.
+TEST_F(ConnectionManagerTest, EveryConnectionIsToldToStopBeforeAnyIsWaitedFor)
+{
+    constexpr int kConnections = 6;
+    using Manager = std::unique_ptr<ConnectionManager>;
+    const struct {
+        const char* what;
+        std::function<void(Manager&)> stop;
+    } cases[] = {{"stop", [](Manager& manager) { manager->StopAll(); }},
+                 {"restart", [](Manager& manager) { manager->StartAll(); }},
+                 {"disconnect all", [](Manager& manager) { manager->DisconnectAll(); }},
+                 {"disconnect the element", [](Manager& manager) { manager->DisconnectElement("witness"); }},
+                 {"destruction", [](Manager& manager) { manager.reset(); }}};
+    for (const auto& c : cases) {
+        auto witness = MakeElement<StopWitness>(hub_, "witness", kConnections);
+        std::vector<boost::shared_ptr<RecordingSink>> sinks;
+        auto manager = std::make_unique<ConnectionManager>(hub_);
+        for (int i = 0; i < kConnections; ++i) {
+            sinks.push_back(MakeElement<RecordingSink>(hub_, "sink_" + std::to_string(i)));
+            ExpectConnected(Link(*manager, witness, "Output " + std::to_string(i), sinks.back(), "input"));
+        }
+        manager->StartAll();
+        ASSERT_TRUE(WaitFor([&] { return witness->Entered() == kConnections; })) << c.what;
+        c.stop(manager);
+        EXPECT_EQ(witness->ToldBeforeTheFirstStopped(), kConnections - 1) << c.what;
+    }
 }
 
 TEST_F(ConnectionManagerTest, StepAllPausesARunningPipelineAndARestartKeepsItPaused)

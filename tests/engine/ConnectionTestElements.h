@@ -1,13 +1,17 @@
 // Elements with observable behaviour for the connection tests: sources that
-// count or block, sinks that record or fail, a pass-through filter and an
-// element with path pads.
+// count or block, sinks that record or fail, a pass-through filter, an element
+// with path pads and one that watches the order of a stop.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include <boost/chrono.hpp>
 #include <boost/make_shared.hpp>
+#include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
 
@@ -34,13 +38,16 @@ struct HookCounts {
     std::atomic<int> step{0};
 };
 
-// Makes a new numbered frame on every call, or an invalid item when told to.
+// Makes a new numbered frame on every call, or an invalid item when told to, noting
+// where its caller's stack lies.
 class CountingSource : public ElementOutput<VideoFrame> {
 public:
     using ElementOutput<VideoFrame>::ElementOutput;
 
     PassableItem<VideoFrame> MakeData() override
     {
+        const int on_the_stack = 0;
+        stack_address = reinterpret_cast<std::uintptr_t>(&on_the_stack);
         ++calls;
         if (!valid.load())
             return PassableItem<VideoFrame>();
@@ -55,6 +62,7 @@ public:
 
     std::atomic<int> calls{0};
     std::atomic<bool> valid{true};
+    std::atomic<std::uintptr_t> stack_address{0};  // somewhere in the stack of the last call
     HookCounts hooks;
 
 private:
@@ -172,11 +180,88 @@ private:
     PathIn path_in_;
 };
 
+// An element whose outputs block every connection they feed until that connection is
+// told to stop, counting the connections told. The connection of the first output is
+// deaf to its stop until every other one has been told, or until a deadline that only
+// guards against a hang: a manager that waits for one connection to end before it
+// tells the next is caught at the first.
+class StopWitness : public ElementBase {
+public:
+    StopWitness(boost::shared_ptr<ControlAndStatus> context, int outputs) : ElementBase(context)
+    {
+        for (int i = 0; i < outputs; ++i) {
+            pads_.push_back(std::make_unique<Pad>(*this, i == 0));
+            AddOutput(MakeUnownedPtr<Source<VideoFrame>>(pads_.back().get()), "");
+        }
+    }
+    ~StopWitness() override { StopOneSecondTicks(); }
+
+    int Entered() const
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        return entered_;
+    }
+    // How many of the other connections had been told when the first one let its stop in;
+    // -1 until then.
+    int ToldBeforeTheFirstStopped() const
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        return told_before_first_;
+    }
+
+private:
+    class Pad : public Source<VideoFrame> {
+    public:
+        Pad(StopWitness& owner, bool first) : owner_(owner), first_(first) {}
+        PassableItem<VideoFrame> GetData() override { return first_ ? owner_.HoldFirst() : owner_.Block(); }
+
+    private:
+        StopWitness& owner_;
+        bool first_;
+    };
+
+    PassableItem<VideoFrame> HoldFirst()
+    {
+        boost::this_thread::disable_interruption deaf;
+        boost::unique_lock<boost::mutex> lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        const int others = static_cast<int>(pads_.size()) - 1;
+        changed_.wait_for(lock, boost::chrono::seconds(10), [&] { return told_ == others; });
+        told_before_first_ = told_;
+        return PassableItem<VideoFrame>();
+    }
+
+    PassableItem<VideoFrame> Block()
+    {
+        boost::unique_lock<boost::mutex> lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        try {
+            for (;;)
+                changed_.wait(lock);
+        } catch (const boost::thread_interrupted&) {
+            // Boost holds the lock again when an interrupted wait throws.
+            ++told_;
+            changed_.notify_all();
+            throw;
+        }
+    }
+
+    std::vector<std::unique_ptr<Pad>> pads_;
+    mutable boost::mutex mutex_;  // guards the three counts below
+    boost::condition_variable changed_;
+    int entered_ = 0;
+    int told_ = 0;
+    int told_before_first_ = -1;
+};
+
 // Makes an element with its id given, as the element factory would.
-template <typename E>
-boost::shared_ptr<E> MakeElement(const boost::shared_ptr<ControlAndStatus>& hub, const std::string& id)
+template <typename E, typename... Arguments>
+boost::shared_ptr<E> MakeElement(const boost::shared_ptr<ControlAndStatus>& hub, const std::string& id,
+                                 Arguments&&... arguments)
 {
-    auto element = boost::make_shared<E>(hub);
+    auto element = boost::make_shared<E>(hub, std::forward<Arguments>(arguments)...);
     element->SetId(id);
     return element;
 }

@@ -1,6 +1,7 @@
 #include "engine/Looper.h"
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include <boost/chrono.hpp>
@@ -102,6 +103,29 @@ TEST_F(LooperTest, ItemsArriveInOrderAndEveryCountAgreesAcrossRestarts)
     const std::vector<std::int64_t> numbers = sink_->Numbers();
     for (std::size_t i = 1; i < numbers.size(); ++i)
         ASSERT_LT(numbers[i - 1], numbers[i]);
+}
+
+// A stack made for each thread is unmapped as the thread is joined, one at a time across
+// the process, which made stopping many connections slow.
+TEST_F(LooperTest, EveryThreadOfAConnectionRunsOnTheOneStackItKeeps)
+{
+    auto other_source = MakeElement<CountingSource>(hub_, "source_1");
+    auto other_sink = MakeElement<RecordingSink>(hub_, "sink_1");
+    auto looper = Join();
+    auto other = Join(*other_source, *other_sink);
+    looper->Start();
+    ASSERT_TRUE(WaitFor([&] { return source_->calls.load() >= 1; }));
+    looper->Stop();
+    const std::uintptr_t first = source_->stack_address.load();
+    // A thread started meanwhile takes whatever stack the stop gave back.
+    other->Start();
+    ASSERT_TRUE(WaitFor([&] { return other_source->calls.load() >= 1; }));
+    looper->Start();
+    const int calls = source_->calls.load();
+    ASSERT_TRUE(WaitFor([&] { return source_->calls.load() > calls; }));
+    const std::uintptr_t again = source_->stack_address.load();
+    const std::uintptr_t apart = again > first ? again - first : first - again;
+    EXPECT_LT(apart, 64u * 1024u);
 }
 
 TEST_F(LooperTest, NothingReachesTheSinkFromAnInvalidItemOrWithoutAPeer)
@@ -277,6 +301,49 @@ TEST_F(LooperTest, PacingKeepsTheFrameRateOnlyWhileTheLimitIsOn)
     const int paced = sink_->count.load();
     ASSERT_TRUE(WaitFor([&] { return sink_->count.load() >= paced + 300; }));
     looper->Stop();
+}
+
+// What the status shows while a connection is held at each point of its pass, and once stopped.
+TEST_F(LooperTest, StatusNamesWhereTheConnectionIsHeld)
+{
+    auto queue_source = MakeElement<QueueSource>(hub_, "queue_source_0");
+    auto invalid_source = MakeElement<CountingSource>(hub_, "invalid_source_0");
+    invalid_source->valid = false;
+    auto blocking_sink = MakeElement<RecordingSink>(hub_, "blocking_sink_0");
+    blocking_sink->mode = RecordingSink::Mode::SwallowOneInterruption;
+    auto lonely_sink = MakeElement<RecordingSink>(hub_, "lonely_sink_0");
+    const auto at_gate = [](VideoLooper& looper) { return looper.IsWaitingAtGate(); };
+    const struct {
+        const char* what;
+        ElementBase& from;
+        ElementBase& to;
+        bool paused;
+        std::function<bool(VideoLooper&)> held;
+        const char* status;
+    } cases[] = {
+        {"waiting for data", *queue_source, *sink_, false,
+         [&](VideoLooper&) { return queue_source->inside_make_data.load(); }, "Getting Data"},
+        {"handing over", *source_, *blocking_sink, false,
+         [&](VideoLooper&) { return blocking_sink->entered.load() > 0; }, "Passing data out out"},
+        {"paused after an item", *source_, *sink_, true, at_gate, "Passing data out out"},
+        {"paused after bad data", *invalid_source, *sink_, true, at_gate, "Bad data, small wait"},
+        {"paused without a peer", *source_, *lonely_sink, true, at_gate, "Sink is not connected"},
+    };
+    for (const auto& c : cases) {
+        auto looper = Join(c.from, c.to);
+        EXPECT_EQ(looper->GetStatus(), "Null but has source") << c.what;
+        looper->Pause(c.paused);
+        if (&c.to == lonely_sink.get())
+            lonely_sink->GetInputs().at(0)->peer_element_id.Set("");
+        looper->Start();
+        ASSERT_TRUE(WaitFor([&] { return c.held(*looper); })) << c.what;
+        EXPECT_EQ(looper->GetStatus(), c.status) << c.what;
+        EXPECT_EQ(looper->GetDescription(),
+                  "Connection : " + c.from.GetId() + "->" + c.to.GetId() + "\n State : " + c.status)
+            << c.what;
+        looper->Stop();
+        EXPECT_EQ(looper->GetStatus(), "stopped") << c.what;
+    }
 }
 
 TEST_F(LooperTest, StatusIsLoggedOnlyWhenForcedOrLoggingEverything)
