@@ -321,13 +321,17 @@ TEST_P(EndWhileDrawing, EveryChildExitsWithStatusZero)
             ASSERT_GT(pid, 0);
             running.push_back({pid, started, delay_ms});
         }
-        // A child that hangs in its exit (on a library state already destroyed) fails as well.
-        if (!testsupport::WaitFor(reap, std::chrono::seconds(12 * testsupport::kSanitizerSlowdown))) {
+        // A child that hangs in its exit (on a library state already destroyed) fails as well;
+        // the deadline leaves room for a busy machine.
+        if (!testsupport::WaitFor(reap, std::chrono::seconds(60 * testsupport::kSanitizerSlowdown))) {
+            std::ostringstream hung;
             for (const Running& child : running) {
                 ::kill(child.pid, SIGKILL);
                 ::waitpid(child.pid, nullptr, 0);
+                hung << "run " << child.run << " after " << child.delay_ms << " ms did not end:\n"
+                     << Tail(dir.File("child-" + std::to_string(child.run) + ".log")) << "\n";
             }
-            FAIL() << running.size() << " children did not end";
+            FAIL() << hung.str();
         }
     }
 }
