@@ -334,7 +334,7 @@ TEST_F(MainWindowTest, FramesPerSecondFallsToZeroAtTheFirstTickAfterNewHasTakenT
 
     ASSERT_TRUE(NewAnswering(NewAnswer::kYes));
     ASSERT_TRUE(Commander().GetElementIds().empty());
-    // Counted after the window's and the bar's own handlers have run.
+    // Seen after the window's and the bar's own handlers have run.
     QTimer* tick = nullptr;
     for (QTimer* timer : window_->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
         if (timer->interval() == 1000)
@@ -342,15 +342,16 @@ TEST_F(MainWindowTest, FramesPerSecondFallsToZeroAtTheFirstTickAfterNewHasTakenT
     QTimer* refresh =
         window_->findChild<CameraBar*>()->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(tick && refresh);
-    QObject counters;
-    int ticks = 0;
-    int refreshes_after_tick = 0;
-    QObject::connect(tick, &QTimer::timeout, &counters, [&] { ++ticks; });
-    QObject::connect(refresh, &QTimer::timeout, &counters,
-                     [&] { refreshes_after_tick += ticks > 0 ? 1 : 0; });
-    ASSERT_TRUE(windowtest::WaitForGui([&] { return refreshes_after_tick > 0; }));
-    EXPECT_EQ(1, ticks);
-    EXPECT_EQ("00", rate->NumberText().toStdString());
+    bool ticked = false;
+    std::string shown_after_tick;
+    QObject watchers;
+    QObject::connect(tick, &QTimer::timeout, &watchers, [&] { ticked = true; });
+    QObject::connect(refresh, &QTimer::timeout, &watchers, [&] {
+        if (ticked && shown_after_tick.empty())
+            shown_after_tick = rate->NumberText().toStdString();
+    });
+    ASSERT_TRUE(windowtest::WaitForGui([&] { return !shown_after_tick.empty(); }));
+    EXPECT_EQ("00", shown_after_tick);
 }
 
 // Nodes spread wide: the view's fit used to count the hidden list of a drop-down box,
