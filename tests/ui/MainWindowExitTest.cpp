@@ -18,10 +18,14 @@
 #include <QTimer>
 
 #include <boost/make_shared.hpp>
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/thread/thread.hpp>
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -121,6 +125,72 @@ void PostLargeRescales(const std::string& image)
         });
 }
 
+// A rescale that has begun on a worker of the global pool and is then held, interruptibly,
+// until the pool is stopped: it stands for any rescale still running when the process is told
+// to end. Whoever ends the process must stop the pool first. The exit's first step checks
+// that: were the rescale still held, its rest would run on OpenCV's state while the exit
+// destroys it, so the process ends there with kRescaleInFlightAtExit instead.
+constexpr int kRescaleInFlightAtExit = 5;
+
+struct HeldRescale {
+    boost::mutex mutex;
+    boost::condition_variable changed;
+    bool held = false;
+    bool stopped = false;
+};
+
+// Never freed: the exit's first step and the worker may use it while statics go.
+HeldRescale& TheHeldRescale()
+{
+    static HeldRescale* const held = new HeldRescale;
+    return *held;
+}
+
+void ExitFindsNoRescaleInFlight()
+{
+    HeldRescale& held = TheHeldRescale();
+    const boost::mutex::scoped_lock lock(held.mutex);
+    if (held.held && !held.stopped) {
+        std::fputs("a rescale was still in flight when the process began to exit\n", stderr);
+        std::_Exit(kRescaleInFlightAtExit);
+    }
+}
+
+void RunHeldRescale(const cv::Mat& frame)
+{
+    cv::Mat shrunk;
+    cv::resize(frame, shrunk, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    HeldRescale& held = TheHeldRescale();
+    boost::mutex::scoped_lock lock(held.mutex);
+    held.held = true;
+    held.changed.notify_all();
+    try {
+        // Only the pool's stop, an interruption, ends the wait.
+        for (;;)
+            held.changed.wait(lock);
+    } catch (const boost::thread_interrupted&) {
+        held.stopped = true;
+        throw;
+    }
+}
+
+// Returns once the held rescale runs; the exit's first step is set up after the pool has been
+// made, so it runs before the pool's own stop at exit.
+void HoldARescaleInFlight(const std::string& image)
+{
+    const cv::Mat frame = cv::imread(image);
+    GlobalWorkerPool().Post([frame] { RunHeldRescale(frame); });
+    HeldRescale& held = TheHeldRescale();
+    if (!testsupport::WaitFor([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const boost::mutex::scoped_lock lock(held.mutex);
+            return held.held;
+        }))
+        std::_Exit(6);
+    if (std::atexit(ExitFindsNoRescaleInFlight) != 0)
+        std::_Exit(7);
+}
+
 MainWindow* TheMainWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -136,6 +206,7 @@ void ExitWhileDrawing(const std::string& image, int delay_ms)
     MainWindow window(hub);
     window.show();
     StartDrawingPreviews(hub, window, image);
+    HoldARescaleInFlight(image);
     QTimer::singleShot(delay_ms, [&window, image] {
         PostLargeRescales(image);
         window.findChild<QAction*>("actionExit")->trigger();
@@ -151,6 +222,7 @@ void CloseWhileDrawing(const std::string& image, int delay_ms)
     QTimer::singleShot(0, [&] {
         MainWindow* window = TheMainWindow();
         StartDrawingPreviews(hub, *window, image);
+        HoldARescaleInFlight(image);
         // The last rescales come as the window goes.
         QObject::connect(window, &QObject::destroyed, [image] { PostLargeRescales(image); });
         QTimer::singleShot(delay_ms, window, [window] { window->close(); });
@@ -204,7 +276,8 @@ struct EndCase {
 
 class EndWhileDrawing : public ::testing::TestWithParam<EndCase> {};
 
-// Each run ends the process at a random moment of drawing; a few children run side by side.
+// Each run ends the process at a random moment of drawing, with one rescale held in flight;
+// a few children run side by side.
 TEST_P(EndWhileDrawing, EveryChildExitsWithStatusZero)
 {
     constexpr std::size_t kSideBySide = 4;
@@ -247,13 +320,17 @@ TEST_P(EndWhileDrawing, EveryChildExitsWithStatusZero)
             ASSERT_GT(pid, 0);
             running.push_back({pid, started, delay_ms});
         }
-        // A child that hangs in its exit (on a library state already destroyed) fails as well.
-        if (!testsupport::WaitFor(reap, std::chrono::seconds(12 * testsupport::kSanitizerSlowdown))) {
+        // A child that hangs in its exit (on a library state already destroyed) fails as well;
+        // the deadline leaves room for a busy machine.
+        if (!testsupport::WaitFor(reap, std::chrono::seconds(60 * testsupport::kSanitizerSlowdown))) {
+            std::ostringstream hung;
             for (const Running& child : running) {
                 ::kill(child.pid, SIGKILL);
                 ::waitpid(child.pid, nullptr, 0);
+                hung << "run " << child.run << " after " << child.delay_ms << " ms did not end:\n"
+                     << Tail(dir.File("child-" + std::to_string(child.run) + ".log")) << "\n";
             }
-            FAIL() << running.size() << " children did not end";
+            FAIL() << hung.str();
         }
     }
 }

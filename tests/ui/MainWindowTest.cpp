@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QMenu>
@@ -314,8 +313,9 @@ TEST_F(MainWindowTest, NewOnAnEmptyPipelineAsksNothing)
 }
 
 // A source writes the frames of its last second on each tick; once New has taken it
-// away, nothing did, and the last figure stayed.
-TEST_F(MainWindowTest, FramesPerSecondFallsToZeroOnceNewHasTakenTheSourceAway)
+// away, nothing did, and the last figure stayed. Counted in the window's one-second ticks
+// and the bar's refreshes, however late a busy machine runs them.
+TEST_F(MainWindowTest, FramesPerSecondFallsToZeroAtTheFirstTickAfterNewHasTakenTheSourceAway)
 {
     testsupport::TempDir frames;
     for (int n = 1; n <= 3; ++n) {
@@ -333,10 +333,25 @@ TEST_F(MainWindowTest, FramesPerSecondFallsToZeroOnceNewHasTakenTheSourceAway)
         << "the video's rate shows while it plays";
 
     ASSERT_TRUE(NewAnswering(NewAnswer::kYes));
-    QElapsedTimer since_new;
-    since_new.start();
-    EXPECT_TRUE(windowtest::WaitForGui([&] { return rate->NumberText() == "00"; }, std::chrono::seconds(5)));
-    EXPECT_LT(since_new.elapsed(), 2000);
+    ASSERT_TRUE(Commander().GetElementIds().empty());
+    // Seen after the window's and the bar's own handlers have run.
+    QTimer* tick = nullptr;
+    for (QTimer* timer : window_->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (timer->interval() == 1000)
+            tick = timer;
+    QTimer* refresh =
+        window_->findChild<CameraBar*>()->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(tick && refresh);
+    bool ticked = false;
+    std::string shown_after_tick;
+    QObject watchers;
+    QObject::connect(tick, &QTimer::timeout, &watchers, [&] { ticked = true; });
+    QObject::connect(refresh, &QTimer::timeout, &watchers, [&] {
+        if (ticked && shown_after_tick.empty())
+            shown_after_tick = rate->NumberText().toStdString();
+    });
+    ASSERT_TRUE(windowtest::WaitForGui([&] { return !shown_after_tick.empty(); }));
+    EXPECT_EQ("00", shown_after_tick);
 }
 
 // Nodes spread wide: the view's fit used to count the hidden list of a drop-down box,

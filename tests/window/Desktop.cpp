@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +35,27 @@ std::string Output(const std::string& command)
         pclose(pipe);
     }
     return text;
+}
+
+Outcome Run(const std::string& command)
+{
+    Outcome outcome;
+    char errors[] = "/tmp/desktop-errors-XXXXXX";
+    const int fd = mkstemp(errors);
+    if (fd < 0)
+        return outcome;
+    close(fd);
+    if (FILE* pipe = popen((command + " 2>" + Quoted(errors)).c_str(), "r")) {
+        std::array<char, 256> buffer;
+        while (std::fgets(buffer.data(), buffer.size(), pipe))
+            outcome.output += buffer.data();
+        const int status = pclose(pipe);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream file(errors);
+    outcome.errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::remove(errors);
+    return outcome;
 }
 
 std::string Quoted(const std::string& text)
@@ -64,26 +88,57 @@ Application::~Application()
     }
 }
 
+bool Application::Ended()
+{
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_)
+        return pid_ <= 0;
+    pid_ = -1;
+    exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
 std::string Application::WaitForWindow(std::chrono::seconds deadline)
 {
-    const std::string id = Output("timeout " + std::to_string(deadline.count()) +
-                                  " xdotool search --sync --onlyvisible --name '^Orvane - ' 2>/dev/null");
-    return id.substr(0, id.find('\n'));
+    using std::chrono::steady_clock;
+    constexpr int kTimedOut = 124;  // timeout's status when it ended the search
+    const auto end = steady_clock::now() + deadline;
+    int searches = 0;
+    std::string last_said;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(end - steady_clock::now()).count();
+        if (left < 1 || Ended())
+            break;
+        // In slices, to see a process that ended; a search also gives up on an X error, such as
+        // a window that went while it looked.
+        const Outcome found = Run("timeout " + std::to_string(std::min<long long>(left, 5)) +
+                                  " xdotool search --sync --onlyvisible --name '^Orvane - '");
+        const std::string id = found.output.substr(0, found.output.find('\n'));
+        if (!id.empty())
+            return id;
+        ++searches;
+        if (found.status == kTimedOut)
+            continue;
+        const std::string said = "status " + std::to_string(found.status) +
+                                 (found.errors.empty() ? std::string() : ", it said: " + found.errors);
+        if (said != last_said)
+            std::cerr << "window search " << searches << " ended early with nothing, " << said << "\n";
+        last_said = said;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::cerr << "no window after " << searches << " searches";
+    if (Ended())
+        std::cerr << "; the application ended with status " << exit_status_ << " before its window showed";
+    std::cerr << "\n";
+    return "";
 }
 
 int Application::WaitForExit(std::chrono::seconds deadline)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+    while (!Ended() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    return pid_ <= 0 ? exit_status_ : -1;
 }
 
 QImage Screen::Shot(const std::string& step)

@@ -18,6 +18,13 @@ namespace desktop {
 // Runs a shell command and returns its exit status; standard output is returned by Output.
 int Shell(const std::string& command);
 std::string Output(const std::string& command);
+// What a shell command printed, its standard output and error apart, and its exit status.
+struct Outcome {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+Outcome Run(const std::string& command);
 std::string Quoted(const std::string& text);
 
 // One run of the application, with its own HOME; its standard output and error go to a file.
@@ -28,13 +35,19 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The X window of the main window, once it is shown; "" when none came in time.
+    // The X window of the main window, once it is shown; "" when none came in time or the
+    // process ended first. A search that ends early with nothing is tried again; what each
+    // one said goes to the standard error, the test's log.
     std::string WaitForWindow(std::chrono::seconds deadline);
     // The exit status, or -1 when the process did not end in time (or ended by a signal).
     int WaitForExit(std::chrono::seconds deadline);
 
 private:
+    // Whether the process has ended, keeping its status.
+    bool Ended();
+
     pid_t pid_ = -1;
+    int exit_status_ = -1;
 };
 
 class Screen {
