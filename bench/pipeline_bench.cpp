@@ -49,7 +49,7 @@
 //                   the engine's figures; with "_after", the same after them
 //   clear_ms_4000   "clear" of 4,000 "Blur" elements made by the command language [below 1000]
 //   load_ms_4000    "load" of a saved file of those 4,000 elements [below 2000]
-//   save_ms_4000    "save" of 4,000 "Blur" elements joined in one chain [below 200]
+//   save_ms_4000    "save" of 4,000 "Blur" elements joined in one chain [below 100]
 //   load_ms_16000_without_ids
 //                   "load" of a file of 16,000 "Blur" elements that give no id, so each
 //                   is named by the id maker [below 2000]
@@ -63,8 +63,10 @@
 //                   the log's lines are made but kept off standard output [below 3000]
 //   refuse_ms_worst_beyond_caps
 //                   the slowest refused "load" among files each just beyond one bound, the
-//                   breach at the end of some 15 MB within the bounds, and a tag of
-//                   200,000 attributes [below 1000]
+//                   breach at the end of some 15 MB within the bounds, a tag of 200,000
+//                   attributes, one of 160,000 in a file that declares UTF-7, and 20,000
+//                   elements behind an internal subset of 2,000 attribute defaults
+//                   [below 1000]
 //   start_ms_churned
 //                   "start" of a "Video Read" -> "Blur" pipeline whose two elements were
 //                   connected and disconnected 1,000 times before, the median of five
@@ -1023,6 +1025,13 @@ std::vector<std::string> FilesBeyondTheBounds()
         ending_in(kMaxPipelineElements - 1,
                   Entry(kMaxPipelineElements, "Blur", "", Repeated(kMaxPipelineEntryChildren + 1, "<x/>"))),
         PipelineFileOf(1, [](int i) { return Entry(i, "Blur", Repeated(200000, " a#=\"\""), ""); }),
+        // Another encoding, whose text the byte pass would not read as written.
+        "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n+ADw-top+AD4-+ADw-Element" +
+            Repeated(160000, " a#+AD0AIgAi-") + "/+AD4-+ADw-/top+AD4-\n",
+        // An internal subset behind a quoted ">", whose defaults each element would take.
+        "<!DOCTYPE top SYSTEM \"x>\" [" + Repeated(2000, "<!ATTLIST Element a# CDATA \"default\">") + "]>" +
+            PipelineFileOf(kMaxPipelineElements, [](int i) { return Entry(i, "Blur", "", ""); })
+                .substr(std::string("<!DOCTYPE XML>\n").size()),
     };
 }
 

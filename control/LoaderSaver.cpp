@@ -9,6 +9,7 @@
 #include "core/CustomException.h"
 #include "core/FILELog.h"
 #include "core/NodeControls.h"
+#include "core/QtUtilities.h"
 #include "core/StorableText.h"
 #include "core/Utilities.h"
 #include "engine/ElementBase.h"
@@ -44,7 +45,7 @@ private:
 
 void WriteAttribute(QXmlStreamWriter& writer, const char* name, const std::string& value)
 {
-    writer.writeAttribute(QLatin1String(name), QString::fromStdString(value));
+    writer.writeAttribute(QLatin1String(name), ToQString(value));
 }
 
 bool AllStorable(std::initializer_list<const std::string*> texts)
@@ -62,8 +63,8 @@ void RequireRead(const std::string& name, PipelineFileReader::Outcome outcome,
     switch (outcome) {
     case PipelineFileReader::Outcome::kRead:
         return;
-    case PipelineFileReader::Outcome::kBeyondBound:
-        throw CustomException("Refused pipeline " + name + " : " + reader.Bound());
+    case PipelineFileReader::Outcome::kRefused:
+        throw CustomException("Refused pipeline " + name + " : " + reader.Reason());
     case PipelineFileReader::Outcome::kMalformed:
         break;
     }
@@ -161,10 +162,10 @@ void LoaderSaver::RequireLoadable(const std::string& name, const QByteArray& con
         throw CustomException("Refused to save pipeline " + name + " : its file would be larger than " +
                               std::to_string(kMaxPipelineFileBytes) + " bytes, more than a load reads");
     PipelineFileReader reader;
-    if (reader.Read(content) != PipelineFileReader::Outcome::kRead)
+    if (reader.CheckBounds(content) != PipelineFileReader::Outcome::kRead)
         throw CustomException(
             "Refused to save pipeline " + name + " : its file would not load, as " +
-            (reader.Bound().empty() ? std::string("it would not be read") : reader.Bound()));
+            (reader.Reason().empty() ? std::string("it would not be read") : reader.Reason()));
 }
 
 void LoaderSaver::AddAllElements(QXmlStreamWriter& writer)

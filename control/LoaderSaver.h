@@ -40,10 +40,10 @@ public:
     // save then throws all the same, as it did not keep everything.
     void Save(const std::string& name);
     // Refuses, before changing anything, a file that is missing, not a regular file (a
-    // link, say), unreadable, not well-formed, not rooted in "top" or beyond a bound of
-    // PipelineFiles.h. An element that cannot be made (a type the catalogue lacks) is
-    // skipped and a setting that cannot be set is left as it is; the first few of each are
-    // logged with their ids, the rest counted in one line, and the rest of the file loads.
+    // link, say), unreadable, not well-formed, not rooted in "top", not UTF-8, with a
+    // document type of its own or beyond a bound of PipelineFiles.h. An element that cannot be made (a type
+    // the catalogue lacks) is skipped and a setting that cannot be set is left as it is; the first few of
+    // each are logged with their ids, the rest counted in one line, and the rest of the file loads.
     void Load(const std::string& name);
     // Refuses to delete a symbolic link.
     void Delete(const std::string& name);
@@ -72,7 +72,8 @@ private:
                     QXmlStreamWriter& writer);
     void AddSettings(ElementBase& element, QXmlStreamWriter& writer);
     static void AddConnections(const std::vector<ConnectionRecord>& connections, QXmlStreamWriter& writer);
-    // Throws unless a load would take the file's text.
+    // Throws unless a load would take the file's text. The writer's text is well-formed
+    // UTF-8 with no document type of its own, so only the byte pass's bounds can fail it.
     static void RequireLoadable(const std::string& name, const QByteArray& content);
 
     // The id made for each entry in file order, empty where none was made.

@@ -4,9 +4,12 @@
 
 #include <QXmlStreamReader>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
+
+const char* const kUtf8Mark = "\xEF\xBB\xBF";
 
 bool StartsAt(const QByteArray& content, int at, const char* prefix)
 {
@@ -21,6 +24,21 @@ int Past(const QByteArray& content, int from, const char* end)
     return found < 0 ? -1 : found + static_cast<int>(std::strlen(end));
 }
 
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A declared name for a log line: a hostile file's bytes never reach it as they are.
+std::string Printable(const QByteArray& name)
+{
+    constexpr int kLongest = 40;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != ':')
+            return "of another name";
+    return name.size() > kLongest ? std::string("of another name") : '"' + name.toStdString() + '"';
+}
+
 std::string Text(const QXmlStreamAttributes& attributes, const char* name)
 {
     return attributes.value(QLatin1String(name)).toString().toStdString();
@@ -31,9 +49,6 @@ std::string Text(const QXmlStreamAttributes& attributes, const char* name)
 PipelineFileReader::Outcome PipelineFileReader::Read(const QByteArray& content)
 {
     entries_.clear();
-    bound_.clear();
-    children_.clear();
-    tags_ = 0;
     Outcome outcome = CheckBounds(content);
     if (outcome == Outcome::kRead)
         outcome = ReadEntries(content);
@@ -42,23 +57,73 @@ PipelineFileReader::Outcome PipelineFileReader::Read(const QByteArray& content)
     return outcome;
 }
 
+PipelineFileReader::Outcome PipelineFileReader::CheckBounds(const QByteArray& content)
+{
+    reason_.clear();
+    children_.clear();
+    tags_ = 0;
+    const Outcome outcome = CheckDeclaration(content);
+    return outcome == Outcome::kRead ? CheckMarkup(content) : outcome;
+}
+
 const std::vector<PipelineEntry>& PipelineFileReader::Entries() const
 {
     return entries_;
 }
 
-const std::string& PipelineFileReader::Bound() const
+const std::string& PipelineFileReader::Reason() const
 {
-    return bound_;
+    return reason_;
 }
 
-PipelineFileReader::Outcome PipelineFileReader::Refuse(const std::string& bound)
+PipelineFileReader::Outcome PipelineFileReader::Refuse(const std::string& reason)
 {
-    bound_ = bound;
-    return Outcome::kBeyondBound;
+    reason_ = reason;
+    return Outcome::kRefused;
 }
 
-PipelineFileReader::Outcome PipelineFileReader::CheckBounds(const QByteArray& content)
+PipelineFileReader::Outcome PipelineFileReader::CheckDeclaration(const QByteArray& content)
+{
+    const int start = StartsAt(content, 0, kUtf8Mark) ? 3 : 0;
+    if (!StartsAt(content, start, "<?xml") || content.size() <= start + 5 || !IsSpace(content[start + 5]))
+        return Outcome::kRead;
+    const int end = content.indexOf("?>", start);
+    if (end < 0)
+        return Outcome::kMalformed;
+    const int named = content.indexOf("encoding", start);
+    if (named < 0 || named > end)
+        return Outcome::kRead;
+    int at = named + 8;
+    while (at < content.size() && (IsSpace(content[at]) || content[at] == '='))
+        ++at;
+    const char quote = at < content.size() ? content[at] : '\0';
+    const int closing = quote == '"' || quote == '\'' ? content.indexOf(quote, at + 1) : -1;
+    if (closing < 0)
+        return Outcome::kMalformed;
+    const QByteArray encoding = content.mid(at + 1, closing - at - 1);
+    if (encoding.toLower() == "utf-8")
+        return Outcome::kRead;
+    return Refuse("it declares the encoding " + Printable(encoding) + ", and a pipeline file is UTF-8");
+}
+
+PipelineFileReader::Outcome PipelineFileReader::CheckDocumentType(const QByteArray& content, int& at)
+{
+    for (at += 2; at < content.size(); ++at) {
+        const char c = content[at];
+        if (c == '"' || c == '\'') {
+            at = content.indexOf(c, at + 1);
+            if (at < 0)
+                return Outcome::kMalformed;
+        } else if (c == '[') {
+            return Refuse("its document type has declarations of its own");
+        } else if (c == '>') {
+            return Outcome::kRead;
+        }
+    }
+    return Outcome::kMalformed;
+}
+
+PipelineFileReader::Outcome PipelineFileReader::CheckMarkup(const QByteArray& content)
 {
     // In a text of two or four bytes a character this pass would not see the markup.
     if (content.contains('\0'))
@@ -72,12 +137,9 @@ PipelineFileReader::Outcome PipelineFileReader::CheckBounds(const QByteArray& co
         } else if (StartsAt(content, at, "<?")) {
             at = Past(content, at, "?>");
         } else if (StartsAt(content, at, "<!")) {
-            // A document type with declarations of its own is no pipeline file's.
-            const int end = content.indexOf('>', at);
-            const int subset = content.indexOf('[', at);
-            if (subset >= 0 && (end < 0 || subset < end))
-                return Outcome::kMalformed;
-            at = end;
+            const Outcome outcome = CheckDocumentType(content, at);
+            if (outcome != Outcome::kRead)
+                return outcome;
         } else if (StartsAt(content, at, "</")) {
             if (!children_.empty())
                 children_.pop_back();

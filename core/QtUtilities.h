@@ -1,5 +1,6 @@
 #pragma once
-// Conversion of the system's std::string texts (UTF-8) to Qt strings.
+// Conversion of the system's std::string texts (UTF-8) to Qt strings, character for
+// character: a leading U+FEFF is kept.
 
 #include <QString>
 #include <string>

@@ -447,6 +447,36 @@ TEST_F(LoaderSaverTest, IdsAndValuesThatAFileCannotHoldAreRefused)
     EXPECT_EQ(commander->GetElement("snap")->settings.GetValueAsString("_file_name"), kept);
 }
 
+// What "make" and "set" take, "save" writes exactly and "load" gives back exactly: odd but
+// storable texts as ids, as a file name setting and as the pipeline's own name.
+TEST_F(LoaderSaverTest, OddTextsComeBackExactly)
+{
+    const std::string texts[] = {
+        "\xEF\xBB\xBFid",  // a leading byte-order mark, which Qt's plain conversion drops
+        "\xEF\xBB\xBF",    // nothing else
+        "mid\xEF\xBB\xBF"
+        "dle",
+        " spaced ",
+        "]]>&amp;<",
+        "\xF0\x9F\x98\x80 face",              // beyond the 16-bit plane
+        "e\xCC\x81\xE2\x80\xA8\xEF\xB7\x90",  // combining mark, line separator, noncharacter
+    };
+    for (const std::string& text : texts) {
+        ASSERT_EQ(Command("clear"), "Success");
+        ASSERT_EQ(Command("make Tee tee"), "tee");
+        ASSERT_EQ(Command("make Blur \"" + text + "\""), text);
+        ASSERT_EQ(Command("make \"Snap Shot\" snap"), "snap");
+        ASSERT_EQ(Command("connect tee \"" + text + "\"").rfind("Connected Source : ", 0), 0u) << text;
+        ASSERT_EQ(Command("set snap _file_name \"" + text + ".png\""), "Success") << text;
+        const PipelineState before = Snapshot();
+        ASSERT_EQ(Command("save \"" + text + "\""), "Success") << text;
+        ASSERT_EQ(Command("clear"), "Success");
+        ASSERT_EQ(Command("load \"" + text + "\""), "Success") << text;
+        EXPECT_EQ(Snapshot(), before) << text;
+        EXPECT_EQ(commander->GetElement("snap")->settings.GetValueAsString("_file_name"), text + ".png");
+    }
+}
+
 // The node panels write a setting's variable directly: a text that a file cannot hold is
 // left out of the save, the rest is written, and the save says it failed.
 TEST_F(LoaderSaverTest, SaveThatLeavesASettingOutFails)
@@ -515,6 +545,45 @@ TEST_F(LoaderSaverTest, FilesBeyondTheBoundsAreRefusedWithOneError)
         EXPECT_EQ(Snapshot(), before) << c.name;
     }
     EXPECT_EQ(editor.updates, 0);
+}
+
+// A file is UTF-8 and its document type declares nothing: anything else is refused at
+// once with one ERROR naming the file, however the declaration is written.
+TEST_F(LoaderSaverTest, OtherEncodingsAndDocumentTypesWithDeclarationsAreRefused)
+{
+    BuildPipeline();
+    const PipelineState before = Snapshot();
+    const std::string entry = "<top><Element id=\"x\" type=\"Blur\"/></top>\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"utf7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n" + entry,
+         "it declares the encoding \"UTF-7\", and a pipeline file is UTF-8"},
+        {"ebcdic", "\xEF\xBB\xBF<?xml version='1.0' encoding = 'IBM037' ?>" + entry,
+         "it declares the encoding \"IBM037\", and a pipeline file is UTF-8"},
+        {"subset", "<!DOCTYPE top [<!ATTLIST Element a CDATA \"x\">]>" + entry,
+         "its document type has declarations of its own"},
+        {"quoted", "<!DOCTYPE top SYSTEM \"x>\" [<!ATTLIST Element a CDATA \"x\">]>" + entry,
+         "its document type has declarations of its own"},
+        {"public", "<!DOCTYPE top PUBLIC 'a>[' \"b>\" [<!ATTLIST Element a CDATA \"x\">]>" + entry,
+         "its document type has declarations of its own"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Folder() + c.name + ".xml", c.text);
+        LogCapture log;
+        EXPECT_EQ(Command(std::string("load ") + c.name), kFailed) << c.name;
+        EXPECT_EQ(log.LinesWith("[ERROR]"), 1) << log.Text();
+        EXPECT_TRUE(log.Contains(std::string("Refused pipeline ") + c.name + " : " + c.reason)) << log.Text();
+        EXPECT_EQ(Snapshot(), before) << c.name;
+    }
+    // What is allowed still loads: UTF-8 declared in any case, a mark, a plain document type.
+    WriteFile(Folder() + "plain.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                      "<!DOCTYPE top SYSTEM \"x>\">" +
+                                          entry);
+    EXPECT_EQ(Command("load plain"), "Success");
+    EXPECT_EQ(commander->GetElementIds(), std::vector<std::string>{"x"});
 }
 
 // Each setting that cannot be set and each connection to an absent element would cost a

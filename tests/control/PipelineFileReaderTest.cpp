@@ -90,8 +90,8 @@ TEST(PipelineFileReaderTest, FilesAtTheBoundsAreReadAndPastThemRefused)
     for (const Case& c : cases) {
         PipelineFileReader reader;
         EXPECT_EQ(reader.Read(QByteArray::fromStdString(c.at_bound)), Outcome::kRead) << c.what;
-        EXPECT_EQ(reader.Read(QByteArray::fromStdString(c.past_bound)), Outcome::kBeyondBound) << c.what;
-        EXPECT_EQ(reader.Bound(), c.bound) << c.what;
+        EXPECT_EQ(reader.Read(QByteArray::fromStdString(c.past_bound)), Outcome::kRefused) << c.what;
+        EXPECT_EQ(reader.Reason(), c.bound) << c.what;
         EXPECT_TRUE(reader.Entries().empty()) << c.what;
     }
 }
@@ -105,7 +105,7 @@ TEST(PipelineFileReaderTest, MarkupInsideTextIsNotCounted)
         Pipeline("<e id=\"" + Repeated(100, "=") + "\" type='>" + Repeated(100, "=\"x\" ") + "'\n" +
                  Attributes(30) + "/><!--" + many + "--><![CDATA[" + many + "]]><?pi " + many + "?>");
     PipelineFileReader reader;
-    ASSERT_EQ(reader.Read(QByteArray::fromStdString(text)), Outcome::kRead) << reader.Bound();
+    ASSERT_EQ(reader.Read(QByteArray::fromStdString(text)), Outcome::kRead) << reader.Reason();
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].id, Repeated(100, "="));
 }
@@ -116,8 +116,8 @@ TEST(PipelineFileReaderTest, TextsThatAreNoPipelineFileAreRefused)
         "",
         "<top>",
         "<Loader><Element/></Loader>",
-        "<!DOCTYPE top [<!ENTITY a \"aaaa\">]><top><Element id=\"&a;\"/></top>",
-        "<!DOCTYPE top [<!ELEMENT top ANY>]><top/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-7\"<top/>",
+        "<!DOCTYPE top SYSTEM \"x><top/>",
         "<top><Element id=\"&x;\"/></top>",
         "<top><Element id=\"&#1;\"/></top>",
         "<top><Element id=\"a\" id=\"b\"/></top>",
@@ -129,6 +129,40 @@ TEST(PipelineFileReaderTest, TextsThatAreNoPipelineFileAreRefused)
         EXPECT_EQ(reader.Read(QByteArray::fromStdString(text)), Outcome::kMalformed) << text;
         EXPECT_TRUE(reader.Entries().empty()) << text;
     }
+}
+
+// The byte pass reads UTF-8 and sees no internal subset: a text that declares another
+// encoding, or has a subset however its document type quotes, never reaches the XML reader.
+TEST(PipelineFileReaderTest, OtherEncodingsAndInternalSubsetsAreRefused)
+{
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-7\"?><top/>",
+         "it declares the encoding \"UTF-7\", and a pipeline file is UTF-8"},
+        {"<?xml version=\"1.0\" encoding=\"\x01\"?><top/>",
+         "it declares the encoding of another name, and a pipeline file is UTF-8"},
+        {"<!DOCTYPE top [<!ENTITY a \"aaaa\">]><top><Element id=\"&a;\"/></top>",
+         "its document type has declarations of its own"},
+        {"<!DOCTYPE top [<!ELEMENT top ANY>]><top/>", "its document type has declarations of its own"},
+        {"<!DOCTYPE top SYSTEM \"x>\" [<!ATTLIST e a CDATA \"d\">]><top/>",
+         "its document type has declarations of its own"},
+        {"<!DOCTYPE top SYSTEM 'x\">' [<!ATTLIST e a CDATA \"d\">]><top/>",
+         "its document type has declarations of its own"},
+    };
+    for (const auto& c : cases) {
+        PipelineFileReader reader;
+        EXPECT_EQ(reader.Read(QByteArray::fromStdString(c.text)), Outcome::kRefused) << c.text;
+        EXPECT_EQ(reader.Reason(), c.reason) << c.text;
+        EXPECT_TRUE(reader.Entries().empty()) << c.text;
+    }
+    PipelineFileReader reader;
+    EXPECT_EQ(
+        reader.Read("<?xml version='1.0' encoding='UTF-8'?><!DOCTYPE top SYSTEM \"[>\"><top><e/></top>"),
+        Outcome::kRead)
+        << reader.Reason();
+    EXPECT_EQ(reader.Entries().size(), 1u);
 }
 
 }  // namespace

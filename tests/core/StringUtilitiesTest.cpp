@@ -135,4 +135,15 @@ TEST(StringUtilities, ToQStringReadsUtf8)
     EXPECT_EQ(text.at(2), QChar(0x00FC));
 }
 
+// A byte-order mark that begins a text is a character of it, as anywhere else.
+TEST(StringUtilities, ToQStringKeepsALeadingByteOrderMark)
+{
+    for (const std::string& text : {std::string("\xEF\xBB\xBFid"), std::string("\xEF\xBB\xBF\xEF\xBB\xBF"),
+                                    std::string("a\xEF\xBB\xBF")}) {
+        const QString converted = ToQString(text);
+        EXPECT_EQ(converted.toStdString(), text);
+    }
+    EXPECT_EQ(ToQString("\xEF\xBB\xBFid").at(0), QChar(0xFEFF));
+}
+
 }  // namespace

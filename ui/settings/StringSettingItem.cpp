@@ -1,5 +1,7 @@
 #include "ui/settings/StringSettingItem.h"
 
+#include "core/QtUtilities.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -7,7 +9,7 @@
 StringSettingItem::StringSettingItem(std::string* variable, const QString& label, QWidget* parent,
                                      bool emit_update)
     : GUISettingItem(parent), variable_(variable), emit_update_(emit_update), label_(new QLabel(label, this)),
-      line_edit_(new QLineEdit(QString::fromStdString(*variable), this))
+      line_edit_(new QLineEdit(ToQString(*variable), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
