@@ -11,9 +11,12 @@ cd "$(dirname "$0")/.."
 ./scripts/format.sh --check
 
 jobs=$(nproc)
+# Line tables are all a sanitizer's report or a crash's backtrace needs; full debug
+# information would make the three builds take tens of gigabytes.
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DORVANE_WERROR=ON "$@"
+  cmake -S . -B "$dir" -G Ninja -DORVANE_WERROR=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@"
   cmake --build "$dir" -j "$jobs"
   mkdir -p "$dir/test-home"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
