@@ -27,7 +27,9 @@
 //                   at the sink, over 3,000 frames of 640x480 through four stages, fed by a
 //                   source that blocks until its next 1/30 s tick
 //   latency_ratio   latency_p99_ms_vga / the sum of the four stages' median own times
-//                   [at most 1.5]
+//                   [at most 1.5]; kept to compare with earlier runs: it also counts the
+//                   frames' own spread of stage times (about 1.4 here with no hand-off at
+//                   all), which latency_added_ratio leaves out
 //   latency_added_ratio
 //                   over the same frames, the 99th percentile of each frame's latency
 //                   over the 99th percentile of that same frame's own time (its four stage
