@@ -41,9 +41,10 @@ public:
     void Save(const std::string& name);
     // Refuses, before changing anything, a file that is missing, not a regular file (a
     // link, say), unreadable, not well-formed, not rooted in "top", not UTF-8, with a
-    // document type of its own or beyond a bound of PipelineFiles.h. An element that cannot be made (a type
-    // the catalogue lacks) is skipped and a setting that cannot be set is left as it is; the first few of
-    // each are logged with their ids, the rest counted in one line, and the rest of the file loads.
+    // document type of its own or beyond a bound of PipelineFiles.h. An element that
+    // cannot be made (a type the catalogue lacks) is skipped and a setting that cannot be
+    // set is left as it is; the first few of each are logged with their ids, the rest
+    // counted in one line, and the rest of the file loads.
     void Load(const std::string& name);
     // Refuses to delete a symbolic link.
     void Delete(const std::string& name);

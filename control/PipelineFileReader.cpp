@@ -90,8 +90,9 @@ PipelineFileReader::Outcome PipelineFileReader::CheckDeclaration(const QByteArra
     const int end = content.indexOf("?>", start);
     if (end < 0)
         return Outcome::kMalformed;
-    const int named = content.indexOf("encoding", start);
-    if (named < 0 || named > end)
+    // Only the declaration is searched: a file without an encoding is not read twice.
+    const int named = QByteArray::fromRawData(content.constData(), end).indexOf("encoding", start);
+    if (named < 0)
         return Outcome::kRead;
     int at = named + 8;
     while (at < content.size() && (IsSpace(content[at]) || content[at] == '='))

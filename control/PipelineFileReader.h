@@ -22,7 +22,8 @@ public:
 
     // Entries and the reason are those of the last Read or CheckBounds.
     Outcome Read(const QByteArray& content);
-    // The byte pass alone: kRead when the text is within every bound. Keeps no entries.
+    // The byte pass alone (bounds, declared encoding, document type): kRead when it
+    // refuses nothing. Keeps no entries.
     Outcome CheckBounds(const QByteArray& content);
     // The entries in file order; empty unless the text was read.
     const std::vector<PipelineEntry>& Entries() const;
