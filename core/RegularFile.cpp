@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 namespace {
@@ -131,6 +132,19 @@ FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes, std:
     if (!outcome.Ok())
         bytes.clear();
     return outcome;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second link never replaces anything either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 FileOutcome WriteRegularFile(const std::string& path, const std::vector<unsigned char>& bytes)

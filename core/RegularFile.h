@@ -33,6 +33,11 @@ int OpenRegularFileForReading(const std::string& path, FileOutcome& outcome);
 FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes,
                             std::vector<unsigned char>& bytes);
 
+// Renames without replacing: false, with errno EEXIST, when anything lies at to, a dangling
+// link included. Where the file system lacks such a rename, a second link and the removal of
+// the first stand in for it.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 // Replaces the content of the regular file at the path with the bytes, making the file
 // (mode 0666 less the umask) when there is none.
 FileOutcome WriteRegularFile(const std::string& path, const std::vector<unsigned char>& bytes);
