@@ -1,13 +1,11 @@
 #include "core/MoveAside.h"
 
 #include "core/FILELog.h"
+#include "core/RegularFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,20 +16,6 @@ constexpr int kMaxNames = 1000;
 std::string NameInSeries(const std::string& stem, const std::string& extension, int number)
 {
     return number == 0 ? stem + extension : stem + "-" + std::to_string(number) + extension;
-}
-
-// Renames without replacing; errno EEXIST when something lies at to.
-bool RenameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without that rename: a second link never replaces anything either.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
 }
 
 bool IsRegularFileHere(const std::string& path)

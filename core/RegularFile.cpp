@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <system_error>
 
 namespace {
 
 const int kNoFollowNoBlock = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// 62^10 names: one is not guessed, and a few taken ones are stepped over.
+const int kRandomLetters = 10;
+const int kMaxTemporaryNames = 100;
 
 // An open that fails on a link (ELOOP), a FIFO without a reader or a socket (ENXIO)
 // or a folder opened for writing (EISDIR) met something that is not a regular file.
@@ -62,8 +67,6 @@ FileOutcome ReadAll(int descriptor, std::size_t max_bytes, std::size_t expected,
 
 FileOutcome WriteAll(int descriptor, const std::vector<unsigned char>& bytes)
 {
-    if (::ftruncate(descriptor, 0) != 0)
-        return FileOutcome{FileProblem::kWriteFailed, errno};
     std::size_t total = 0;
     while (total < bytes.size()) {
         const ssize_t n = ::write(descriptor, bytes.data() + total, bytes.size() - total);
@@ -73,6 +76,9 @@ FileOutcome WriteAll(int descriptor, const std::vector<unsigned char>& bytes)
             return FileOutcome{FileProblem::kWriteFailed, errno};
         total += static_cast<std::size_t>(n);
     }
+    // On the disk before the rename puts it in place.
+    if (::fsync(descriptor) != 0)
+        return FileOutcome{FileProblem::kWriteFailed, errno};
     return FileOutcome{};
 }
 
@@ -85,6 +91,38 @@ int OpenForReading(const std::string& path, FileOutcome& outcome, struct stat& s
         return -1;
     }
     return KeepRegular(descriptor, outcome, status);
+}
+
+// A hidden name that cannot be guessed beside path's: the folder may be shared, and the name
+// must not end in the final name's extension, so that no reader of the folder takes it up.
+std::string TemporaryName(const std::string& path)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string::size_type slash = path.rfind('/');
+    const std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path.substr(0, start) + "." + path.substr(start) + ".";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int i = 0; i < kRandomLetters; ++i)
+        name += kLetters[letter(random)];
+    return name;
+}
+
+// A new file under a temporary name beside path's (name: which); -1, with the outcome, when
+// none could be made.
+int OpenTemporary(const std::string& path, std::string& name, FileOutcome& outcome)
+{
+    for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
+        name = TemporaryName(path);
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollowNoBlock, 0666);
+        if (descriptor >= 0)
+            return descriptor;
+        if (errno != EEXIST)
+            break;
+    }
+    outcome = OpenFailure(errno);
+    name.clear();
+    return -1;
 }
 
 }  // namespace
@@ -133,32 +171,62 @@ FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes, std:
     return outcome;
 }
 
-FileOutcome WriteRegularFile(const std::string& path, const std::vector<unsigned char>& bytes)
+bool RenameNoReplace(const std::string& from, const std::string& to)
 {
-    // No O_TRUNC: nothing is changed before the file is known to be a regular one.
-    const int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | kNoFollowNoBlock, 0666);
-    if (opened < 0)
-        return OpenFailure(errno);
-    FileOutcome outcome;
-    struct stat status {};
-    const int descriptor = KeepRegular(opened, outcome, status);
-    if (descriptor < 0)
-        return outcome;
-    outcome = WriteAll(descriptor, bytes);
-    if (::close(descriptor) != 0 && outcome.Ok())
-        outcome = FileOutcome{FileProblem::kWriteFailed, errno};
-    return outcome;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second link never replaces anything either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
-FileOutcome CreateRegularFile(const std::string& path, const std::vector<unsigned char>& bytes)
+StagedFile::StagedFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollowNoBlock, 0666);
-    if (descriptor < 0)
+    descriptor_ = OpenTemporary(path, temporary_, written_);
+    if (descriptor_ >= 0)
+        written_ = WriteAll(descriptor_, bytes);
+}
+
+StagedFile::~StagedFile()
+{
+    // The data is on the disk already: closing cannot lose any.
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+FileOutcome StagedFile::Replace(const std::string& path)
+{
+    if (!written_.Ok())
+        return written_;
+    struct stat status {};
+    const bool existing = ::lstat(path.c_str(), &status) == 0;
+    if (existing && !S_ISREG(status.st_mode))
+        return FileOutcome{FileProblem::kNotRegular, 0};
+    // Who may read the old file may read the new one, and no one else.
+    if (existing && ::fchmod(descriptor_, status.st_mode & 0777) != 0)
+        return FileOutcome{FileProblem::kWriteFailed, errno};
+    if (::rename(temporary_.c_str(), path.c_str()) != 0)
         return OpenFailure(errno);
-    FileOutcome outcome = WriteAll(descriptor, bytes);
-    if (::close(descriptor) != 0 && outcome.Ok())
-        outcome = FileOutcome{FileProblem::kWriteFailed, errno};
-    if (!outcome.Ok())
-        ::unlink(path.c_str());
-    return outcome;
+    return Placed();
+}
+
+FileOutcome StagedFile::PlaceNew(const std::string& path)
+{
+    if (!written_.Ok())
+        return written_;
+    if (!RenameNoReplace(temporary_, path))
+        return OpenFailure(errno);
+    return Placed();
+}
+
+FileOutcome StagedFile::Placed()
+{
+    temporary_.clear();
+    return FileOutcome{};
 }

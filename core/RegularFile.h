@@ -2,7 +2,8 @@
 // pipeline): a FIFO or a device must not hold the caller's thread, and a link must not
 // send a read or a write elsewhere. Each file is opened once, without blocking and
 // without following a link in its last component, and only what turns out to be a
-// regular file is read or written; the caller owns the bytes.
+// regular file is read; a write makes a new file and renames it into place. The caller
+// owns the bytes.
 #pragma once
 
 #include <cstddef>
@@ -33,11 +34,41 @@ int OpenRegularFileForReading(const std::string& path, FileOutcome& outcome);
 FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes,
                             std::vector<unsigned char>& bytes);
 
-// Replaces the content of the regular file at the path with the bytes, making the file
-// (mode 0666 less the umask) when there is none.
-FileOutcome WriteRegularFile(const std::string& path, const std::vector<unsigned char>& bytes);
+// Renames without replacing: false, with errno EEXIST, when anything lies at to, a dangling
+// link included. Where the file system lacks such a rename, a second link and the removal of
+// the first stand in for it.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 
-// Makes a new regular file (mode 0666 less the umask) at the path holding the bytes. Whatever
-// is at the path already, a link included, is left alone: the outcome is then kCannotOpen
-// with EEXIST. A file that could not be written whole is removed again.
-FileOutcome CreateRegularFile(const std::string& path, const std::vector<unsigned char>& bytes);
+// A file written whole and flushed to disk under a temporary name beside its final name, then
+// put there by a rename, so that the final name only ever holds a whole file and a failed write
+// leaves what was there as it was. The temporary name is new (made with O_EXCL, without
+// following a link) and unpredictable. Used on one thread; owns its temporary file, which is
+// removed again unless it was placed.
+class StagedFile {
+public:
+    // Writes the bytes to a new file (mode 0666 less the umask) in the folder of path.
+    StagedFile(const std::string& path, const std::vector<unsigned char>& bytes);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Whether the bytes were written; nothing can be placed otherwise.
+    const FileOutcome& Written() const { return written_; }
+
+    // Puts the file at path, in the folder given above, replacing a regular file there and
+    // keeping its permissions. Anything else there (a link, a FIFO, a folder) is left alone,
+    // unopened: kNotRegular.
+    FileOutcome Replace(const std::string& path);
+
+    // Puts the file at path, in the folder given above, only when nothing lies there: otherwise
+    // kCannotOpen with EEXIST, and the file stays staged for another name.
+    FileOutcome PlaceNew(const std::string& path);
+
+private:
+    FileOutcome Placed();
+
+    FileOutcome written_;
+    int descriptor_ = -1;
+    // Empty when nothing is staged: not written, or placed.
+    std::string temporary_;
+};

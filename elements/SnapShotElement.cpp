@@ -108,8 +108,8 @@ std::string SnapShotElement::WriteImage(const cv::Mat& image, std::string& path)
     const ShotName name = ReadShotName();
     int number = name.numbered ? NextNumber(name) : -1;
     path = PathOf(name, number);
-    // Encoded in memory, so that only a regular file opened without blocking and without
-    // following a link is written: the name may come from a loaded pipeline or a client.
+    // Encoded in memory, so that only a new file opened without following a link is written:
+    // the name may come from a loaded pipeline or a client.
     cv::Mat written = image;
     // PNG holds 8 or 16 bits, bitmap and JPEG 8; the encoders would clip other values instead
     // of scaling them.
@@ -119,14 +119,17 @@ std::string SnapShotElement::WriteImage(const cv::Mat& image, std::string& path)
     std::vector<unsigned char> bytes;
     if (!cv::imencode(name.extension, written, bytes))
         return "The image could not be encoded";
+    // Written whole beside its name first: a write that fails, or is cut short, leaves the
+    // old shot as it was.
+    StagedFile staged(path, bytes);
     if (!name.numbered)
-        return WriteRegularFile(path, bytes).Describe();
+        return staged.Replace(path).Describe();
     // A numbered shot never replaces a file: one that appeared since the folder was read
     // moves it on to the next number.
-    FileOutcome outcome = CreateRegularFile(path, bytes);
+    FileOutcome outcome = staged.PlaceNew(path);
     for (int taken = 0; !outcome.Ok() && outcome.error == EEXIST && taken < kMaxTakenNames; ++taken) {
         path = PathOf(name, ++number);
-        outcome = CreateRegularFile(path, bytes);
+        outcome = staged.PlaceNew(path);
     }
     if (outcome.Ok())
         counter_.Set(number + 1);

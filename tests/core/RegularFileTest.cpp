@@ -1,11 +1,13 @@
 // Opening files named from outside: only regular files, never through a link, never
-// waiting on a FIFO, bounded reads, writes that replace the whole content, and new files
-// made only where nothing is.
+// waiting on a FIFO, bounded reads; files written whole beside their names, then put in
+// place over a regular file or only where nothing is.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/RegularFile.h"
+#include "support/BoundedChild.h"
 #include "support/FifoFixture.h"
 #include "support/TestSupport.h"
 
@@ -66,24 +69,42 @@ TEST_F(RegularFileTest, ReadsOnlyARegularFileWithinTheBound)
     }
 }
 
-TEST_F(RegularFileTest, WritesANewFileOrReplacesAllOfAnOldOne)
+// What the folder holds before a test adds to it.
+const std::vector<std::string> kFixture = {"dangling", "fifo", "file", "folder", "link"};
+
+TEST_F(RegularFileTest, AStagedFileReplacesARegularFileKeepingItsPermissions)
 {
-    EXPECT_TRUE(WriteRegularFile(dir.File("file"), Bytes("short")).Ok());
+    ASSERT_EQ(0, ::chmod(dir.File("file").c_str(), 0640));
+    {
+        StagedFile staged(dir.File("file"), Bytes("short"));
+        ASSERT_TRUE(staged.Written().Ok());
+        EXPECT_EQ("twelve bytes", Content(dir.File("file"))) << "replaced before it was placed";
+        EXPECT_TRUE(staged.Replace(dir.File("file")).Ok());
+    }
     EXPECT_EQ("short", Content(dir.File("file")));
-    EXPECT_TRUE(WriteRegularFile(dir.File("new"), Bytes("new")).Ok());
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(dir.File("file").c_str(), &status));
+    EXPECT_EQ(0640u, status.st_mode & 0777);
+
+    EXPECT_TRUE(StagedFile(dir.File("new"), Bytes("new")).Replace(dir.File("new")).Ok());
     EXPECT_EQ("new", Content(dir.File("new")));
-    EXPECT_EQ(FileProblem::kCannotOpen, WriteRegularFile(dir.File("no/such"), Bytes("x")).problem);
+    StagedFile nowhere(dir.File("no/such"), Bytes("x"));
+    EXPECT_EQ(FileProblem::kCannotOpen, nowhere.Written().problem);
+    EXPECT_EQ(FileProblem::kCannotOpen, nowhere.Replace(dir.File("no/such")).problem);
+    std::vector<std::string> expected = kFixture;
+    expected.push_back("new");
+    EXPECT_EQ(expected, testsupport::NamesIn(dir.Path()));
 }
 
-// A FIFO that has a reader opens for writing at once; it is refused all the same.
-TEST_F(RegularFileTest, WritesNothingThatIsNotARegularFile)
+// A FIFO that has a reader is refused all the same; nothing is opened at the final name.
+TEST_F(RegularFileTest, AStagedFileReplacesNothingThatIsNotARegularFile)
 {
     const int reader = ::open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     for (const char* name : {"fifo", "link", "dangling", "folder"}) {
         FileOutcome outcome;
         EXPECT_TRUE(fifofixture::ReturnsWithoutBlocking(dir.File("fifo"), [&] {
-            outcome = WriteRegularFile(dir.File(name), Bytes("written"));
+            outcome = StagedFile(dir.File(name), Bytes("written")).Replace(dir.File(name));
         })) << name;
         EXPECT_EQ(FileProblem::kNotRegular, outcome.problem) << name;
         EXPECT_EQ("Not a regular file", outcome.Describe()) << name;
@@ -92,26 +113,71 @@ TEST_F(RegularFileTest, WritesNothingThatIsNotARegularFile)
     EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "bytes reached the FIFO";
     ::close(reader);
     EXPECT_EQ("twelve bytes", Content(dir.File("file")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link")));
+    EXPECT_EQ(kFixture, testsupport::NamesIn(dir.Path())) << "a temporary file was left behind";
 }
 
-// Anything at the path, whatever it is, keeps the new file from being made there.
-TEST_F(RegularFileTest, CreatesOnlyAFileThatDoesNotExistYet)
+// Anything at the path, whatever it is, keeps the file from being placed there; it stays
+// staged for another name.
+TEST_F(RegularFileTest, AStagedFileIsPlacedOnlyWhereNothingIs)
 {
-    EXPECT_TRUE(CreateRegularFile(dir.File("new"), Bytes("new")).Ok());
-    EXPECT_EQ("new", Content(dir.File("new")));
-    for (const char* name : {"new", "file", "fifo", "link", "dangling", "folder"}) {
-        FileOutcome outcome;
-        EXPECT_TRUE(fifofixture::ReturnsWithoutBlocking(dir.File("fifo"), [&] {
-            outcome = CreateRegularFile(dir.File(name), Bytes("written"));
-        })) << name;
-        EXPECT_EQ(FileProblem::kCannotOpen, outcome.problem) << name;
-        EXPECT_EQ(EEXIST, outcome.error) << name;
+    EXPECT_TRUE(StagedFile(dir.File("new"), Bytes("new")).PlaceNew(dir.File("new")).Ok());
+    {
+        StagedFile staged(dir.File("new"), Bytes("written"));
+        for (const char* name : {"new", "file", "fifo", "link", "dangling", "folder"}) {
+            FileOutcome outcome;
+            EXPECT_TRUE(fifofixture::ReturnsWithoutBlocking(dir.File("fifo"), [&] {
+                outcome = staged.PlaceNew(dir.File(name));
+            })) << name;
+            EXPECT_EQ(FileProblem::kCannotOpen, outcome.problem) << name;
+            EXPECT_EQ(EEXIST, outcome.error) << name;
+        }
+        EXPECT_TRUE(staged.PlaceNew(dir.File("other")).Ok());
     }
     EXPECT_EQ("new", Content(dir.File("new")));
+    EXPECT_EQ("written", Content(dir.File("other")));
     EXPECT_EQ("twelve bytes", Content(dir.File("file")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
-    EXPECT_EQ(FileProblem::kCannotOpen, CreateRegularFile(dir.File("no/such"), Bytes("x")).problem);
+    std::vector<std::string> expected = kFixture;
+    expected.insert(expected.end(), {"new", "other"});
+    EXPECT_EQ(expected, testsupport::NamesIn(dir.Path()));
+}
+
+// Two files staged for one name at once get hidden temporary names of their own, which do
+// not end in the name's extension, so that no reader of the folder takes them up.
+TEST_F(RegularFileTest, StagedFilesHaveHiddenNamesOfTheirOwn)
+{
+    StagedFile first(dir.File("shot.png"), Bytes("first"));
+    StagedFile second(dir.File("shot.png"), Bytes("second"));
+    std::vector<std::string> staged;
+    for (const std::string& name : testsupport::NamesIn(dir.Path()))
+        if (std::find(kFixture.begin(), kFixture.end(), name) == kFixture.end())
+            staged.push_back(name);
+    ASSERT_EQ(2u, staged.size());
+    for (const std::string& name : staged) {
+        EXPECT_EQ(0u, name.find(".shot.png.")) << name;
+        EXPECT_GT(name.size(), std::string(".shot.png.").size() + 8) << name;
+    }
+    EXPECT_NE(staged[0], staged[1]);
+}
+
+// A write cut short (here by the file-size limit, as by a full disk) is never placed, and
+// leaves no temporary file.
+TEST_F(RegularFileTest, AStagedFileCutShortIsNotPlaced)
+{
+    const auto checks = [this] {
+        FileOutcome outcome;
+        {
+            testsupport::ScopedFileSizeLimit limit(4);
+            StagedFile staged(dir.File("file"), Bytes("longer than four bytes"));
+            EXPECT_EQ(EFBIG, staged.Written().error);
+            outcome = staged.Replace(dir.File("file"));
+        }
+        EXPECT_EQ(FileProblem::kWriteFailed, outcome.problem);
+        EXPECT_EQ("twelve bytes", Content(dir.File("file")));
+        EXPECT_EQ(kFixture, testsupport::NamesIn(dir.Path()));
+    };
+    EXPECT_BOUNDED_IN_CHILD(checks);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // temporary per-user folder or a TempDir.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 
 #include "core/ControlAndStatus.h"
 #include "elements/SnapShotElement.h"
+#include "support/BoundedChild.h"
 #include "support/FifoFixture.h"
 #include "support/FrameMaker.h"
 #include "support/LogCapture.h"
@@ -30,11 +35,7 @@ PassableItem<VideoFrame> MakeFrame(int value = 80)
 
 std::vector<std::string> FilesIn(const std::string& folder)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::NamesIn(folder);
 }
 
 class SnapShotElementTest : public ::testing::Test {
@@ -272,6 +273,101 @@ TEST_F(SnapShotElementTest, FailedWriteIsReportedOnceAndRetriedWithTheSameNumber
     pads.Pass(MakeFrame(8));
     EXPECT_EQ((std::vector<std::string>{"hippopotamus_0.bmp"}), FilesIn(folder.Path()));
     EXPECT_EQ(cv::Vec3b(7, 7, 7), cv::imread(folder.File("hippopotamus_0.bmp")).at<cv::Vec3b>(0, 0));
+}
+
+// With numbering off the shot replaces the last one, with it the shot is the next new file.
+struct ShotCase {
+    const char* auto_number;
+    const char* last_shot;
+    const char* next_shot;
+};
+const ShotCase kShotCases[] = {{"0", "hippopotamus.bmp", "hippopotamus.bmp"},
+                               {"1", "hippopotamus_0.bmp", "hippopotamus_1.bmp"}};
+
+// What a user sees in the folder: no hidden temporary file.
+std::vector<std::string> ShownFilesIn(const std::string& folder)
+{
+    std::vector<std::string> shown;
+    for (const std::string& name : FilesIn(folder))
+        if (name[0] != '.')
+            shown.push_back(name);
+    return shown;
+}
+
+// A write that cannot complete (the file-size limit here, a full disk in use) leaves the last
+// shot byte for byte and no temporary file; the press stays pending for the next frame.
+TEST_F(SnapShotElementTest, AWriteCutShortLeavesTheLastShotAndThePressPending)
+{
+    for (const ShotCase& c : kShotCases) {
+        SCOPED_TRACE(c.next_shot);
+        const auto checks = [&] {
+            Set("_directory", folder.Path());
+            Set("_auto_number", c.auto_number);
+            Shoot(10);
+            const std::string last = Content(folder.File(c.last_shot));
+            ASSERT_FALSE(last.empty());
+            LogCapture log;
+            {
+                testsupport::ScopedFileSizeLimit limit(last.size() / 2);
+                Shoot(20);
+            }
+            EXPECT_TRUE(last == Content(folder.File(c.last_shot))) << "the last shot changed";
+            EXPECT_EQ(std::vector<std::string>{c.last_shot}, FilesIn(folder.Path()));
+            EXPECT_EQ(1, log.LinesWith("[ERROR]")) << log.Text();
+            EXPECT_EQ(1, log.LinesWith("Image could not be written to " + folder.File(c.next_shot)))
+                << log.Text();
+
+            pads.Pass(MakeFrame(30));
+            const cv::Mat written = cv::imread(folder.File(c.next_shot));
+            ASSERT_FALSE(written.empty());
+            EXPECT_EQ(cv::Vec3b::all(30), written.at<cv::Vec3b>(0, 0));
+            EXPECT_TRUE(log.Contains("Image written to " + folder.File(c.next_shot)));
+            if (c.next_shot != std::string(c.last_shot)) {
+                EXPECT_TRUE(last == Content(folder.File(c.last_shot))) << "the last shot changed";
+            }
+        };
+        EXPECT_BOUNDED_IN_CHILD(checks);
+    }
+}
+
+// A process killed half way through a shot (by the file-size signal here) leaves the last
+// shot as it was and no file cut short under a shot's name.
+TEST_F(SnapShotElementTest, AShotKilledHalfWayLeavesNoFileCutShortUnderItsName)
+{
+    for (const ShotCase& c : kShotCases) {
+        SCOPED_TRACE(c.next_shot);
+        testsupport::TempDir shots;
+        Set("_directory", shots.Path());
+        Set("_auto_number", c.auto_number);
+        Shoot(10);
+        const std::string last = Content(shots.File(c.last_shot));
+        ASSERT_FALSE(last.empty());
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_NE(-1, child);
+        if (child == 0) {
+            // The signal stands for a kill: no core file is written.
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            ::prctl(PR_SET_DUMPABLE, 0);
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{};
+            ::getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = last.size() / 2;
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            Shoot(20);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (!testsupport::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the child did not end";
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+        EXPECT_TRUE(last == Content(shots.File(c.last_shot))) << "the last shot changed";
+        EXPECT_EQ(std::vector<std::string>{c.last_shot}, ShownFilesIn(shots.Path()));
+    }
 }
 
 // The folder and the name may come from a loaded pipeline or a command over TCP: what

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -63,6 +64,9 @@ private:
     TempDir dir_;
     std::string old_folder_;
 };
+
+// The names of everything in the folder, hidden ones included, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // Polls the condition until it holds or the deadline passes; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition,
