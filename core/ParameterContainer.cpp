@@ -28,12 +28,19 @@ void ParameterContainer::AddItem(ParameterItem item)
         SetValue(added.name, default_value, "");
 }
 
-ParameterItem& ParameterContainer::FindItem(const std::string& name)
+ParameterItem* ParameterContainer::FindItemOrNull(const std::string& name)
 {
     for (ParameterItem& item : items_) {
         if (item.name == name)
-            return item;
+            return &item;
     }
+    return nullptr;
+}
+
+ParameterItem& ParameterContainer::FindItem(const std::string& name)
+{
+    if (ParameterItem* item = FindItemOrNull(name))
+        return *item;
     throw CustomException("Could not find setting item " + name);
 }
 
@@ -130,11 +137,11 @@ bool ParameterContainer::LoadFromFile(const std::string& path)
     std::istringstream lines(content.toStdString());
     std::string line;
     while (std::getline(lines, line))
-        ParseSettingLine(line);
+        ParseSettingLine(line, path);
     return true;
 }
 
-void ParameterContainer::ParseSettingLine(std::string line)
+void ParameterContainer::ParseSettingLine(std::string line, const std::string& path)
 {
     try {
         // A file written on another system ends its lines in "\r\n".
@@ -149,6 +156,14 @@ void ParameterContainer::ParseSettingLine(std::string line)
         if (name == kNameSetting && value != GetValueAsString(kNameSetting)) {
             FILE_LOG(logWARNING) << "Ignored the name " << value << " in the settings of "
                                  << GetValueAsString(kNameSetting);
+            return;
+        }
+        // A file may hold what no widget sets: a number beyond what the code reading the
+        // setting is made for.
+        const ParameterItem* item = FindItemOrNull(name);
+        if (item && item->IsOutsideRange(value)) {
+            FILE_LOG(logWARNING) << "Refused " << name << "=" << value << " in the settings file " << path
+                                 << " : outside " << item->descriptor;
             return;
         }
         SetValue(name, value, "");

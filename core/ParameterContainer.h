@@ -61,16 +61,19 @@ public:
     // Applies each line of the file. A missing file is skipped; anything but a regular file
     // of at most 1 MiB is one ERROR line, changes nothing and returns false.
     bool LoadFromFile(const std::string& path);
-    // One settings-file line: text from "#" on is dropped, the name runs to the first "=",
-    // the value to a second "=" or the end; nothing is trimmed; no value, no change. A
-    // "_setting_name" other than the object's own is ignored with a WARNING.
-    void ParseSettingLine(std::string line);
+    // One line of the settings file at path: text from "#" on is dropped, the name runs to
+    // the first "=", the value to a second "=" or the end; nothing is trimmed; no value, no
+    // change. A "_setting_name" other than the object's own, and a number outside the range
+    // that the setting's descriptor names, are ignored with a WARNING.
+    void ParseSettingLine(std::string line, const std::string& path);
 
     // Entry point of the control text form for this container.
     SettingsLoader loader;
 
 private:
     void AddItem(ParameterItem item);
+    // The first item of exactly that name, or null.
+    ParameterItem* FindItemOrNull(const std::string& name);
 
     std::vector<ParameterItem> items_;
 };
