@@ -4,6 +4,7 @@
 #include "core/FILELog.h"
 #include "core/SafeFiles.h"
 #include "core/SettingsConvertors.h"
+#include "core/StorableText.h"
 #include "core/Utilities.h"
 
 #include <sstream>
@@ -71,14 +72,30 @@ std::string ParameterContainer::GetValueAsString(const std::string& name)
 void ParameterContainer::SetValue(const std::string& name, const std::string& value,
                                   const std::string& descriptor)
 {
+    ApplyValue(name, value, descriptor, in_settings_file_);
+}
+
+void ParameterContainer::ApplyValue(const std::string& name, const std::string& value,
+                                    const std::string& descriptor, bool line_values_only)
+{
     try {
         ParameterItem& item = FindItem(name);
+        // Set, it would be saved as a line that reads back as another value or none.
+        if (line_values_only && !IsSettingsLineValue(value))
+            throw CustomException("Refused the value for " + name +
+                                  " : a settings file's value holds no \"=\", \"#\" or line feed,"
+                                  " nor a carriage return at its end");
         GetConvertor(item)->FromString(item, value);
         if (!descriptor.empty())
             item.descriptor = descriptor;
     } catch (...) {
         FILE_LOG(logERROR) << "Could not find setting item for " << name << " to set value " << value;
     }
+}
+
+void ParameterContainer::KeepInSettingsFile()
+{
+    in_settings_file_ = true;
 }
 
 std::vector<std::pair<std::string, std::string>> ParameterContainer::GetNameValuePairs()
@@ -166,8 +183,9 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
                                  << " : outside " << item->descriptor;
             return;
         }
-        SetValue(name, value, "");
+        // What a stored line gives is taken as it always was.
+        ApplyValue(name, value, "", false);
     } catch (...) {
-        // A line that cannot be read changes nothing; SetValue has logged its own failures.
+        // A line that cannot be read changes nothing; ApplyValue has logged its own failures.
     }
 }

@@ -321,6 +321,44 @@ TEST(ParameterContainerTest, SettingsFileNumberOutsideItsRangeIsRefused)
     }
 }
 
+// A container kept in a settings file refuses, when set, a text that a line cannot give
+// back; one saved only in pipeline files takes it. A stored line still reads as before.
+TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
+{
+    const struct {
+        std::string text;
+        bool carried;
+    } cases[] = {
+        {"a b", true},  {" spaced ", true}, {"a\rb", true},  {"\tx", true},  {"a=b", false},
+        {"a#b", false}, {"=", false},       {"a\nb", false}, {"a\r", false}, {"\r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Sample pipeline_only;
+        pipeline_only.settings.SetValue("_path", c.text, "");
+        EXPECT_EQ(pipeline_only.path.Get(), c.text);
+
+        Sample kept;
+        kept.settings.KeepInSettingsFile();
+        LogCapture capture;
+        kept.settings.SetValue("_path", c.text, "");
+        EXPECT_EQ(kept.path.Get(), c.carried ? c.text : "/tmp/a b");
+        EXPECT_EQ(capture.LinesWith("Could not find setting item for _path"), c.carried ? 0 : 1);
+        if (!c.carried)
+            continue;
+        testsupport::TempDir dir;
+        kept.settings.SaveToFile(dir.File("Sample.txt"), false);
+        Sample read;
+        read.settings.KeepInSettingsFile();
+        read.settings.LoadFromFile(dir.File("Sample.txt"));
+        EXPECT_EQ(read.path.Get(), c.text);
+    }
+    Sample kept;
+    kept.settings.KeepInSettingsFile();
+    kept.settings.ParseSettingLine("_path=x\r\r", "Sample.txt");
+    EXPECT_EQ(kept.path.Get(), "x\r");
+}
+
 // What lies at a settings file's path may be anything; only a regular file of at most 1 MiB
 // is read. Everything else is one ERROR line naming the path, and no setting changes.
 TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
