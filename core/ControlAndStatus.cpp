@@ -76,8 +76,11 @@ boost::shared_ptr<ControlBaseClass> ControlAndStatus::GetOrMake(const std::strin
     std::call_once(pending->once, [&] {
         boost::shared_ptr<ControlBaseClass> control = make();
         std::string file_name = ClaimSettingsFile(*control, instance_name);
-        if (!file_name.empty() && !LoadControlSettings(*control, file_name))
-            file_name.clear();  // stays claimed, and unwritten
+        if (!file_name.empty()) {
+            control->settings.KeepInSettingsFile();
+            if (!LoadControlSettings(*control, file_name))
+                file_name.clear();  // stays claimed, and unwritten
+        }
         boost::lock_guard<boost::mutex> lock(registry_mutex_);
         registry_.push_back(SharedControlEntry{instance_name, control, type_name, file_name});
         pending_.erase(std::make_pair(type_name, instance_name));

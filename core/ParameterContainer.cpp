@@ -4,6 +4,7 @@
 #include "core/FILELog.h"
 #include "core/SafeFiles.h"
 #include "core/SettingsConvertors.h"
+#include "core/StorableText.h"
 #include "core/Utilities.h"
 
 #include <sstream>
@@ -28,12 +29,19 @@ void ParameterContainer::AddItem(ParameterItem item)
         SetValue(added.name, default_value, "");
 }
 
-ParameterItem& ParameterContainer::FindItem(const std::string& name)
+ParameterItem* ParameterContainer::FindItemOrNull(const std::string& name)
 {
     for (ParameterItem& item : items_) {
         if (item.name == name)
-            return item;
+            return &item;
     }
+    return nullptr;
+}
+
+ParameterItem& ParameterContainer::FindItem(const std::string& name)
+{
+    if (ParameterItem* item = FindItemOrNull(name))
+        return *item;
     throw CustomException("Could not find setting item " + name);
 }
 
@@ -64,14 +72,30 @@ std::string ParameterContainer::GetValueAsString(const std::string& name)
 void ParameterContainer::SetValue(const std::string& name, const std::string& value,
                                   const std::string& descriptor)
 {
+    ApplyValue(name, value, descriptor, in_settings_file_);
+}
+
+void ParameterContainer::ApplyValue(const std::string& name, const std::string& value,
+                                    const std::string& descriptor, bool line_values_only)
+{
     try {
         ParameterItem& item = FindItem(name);
+        // Set, it would be saved as a line that reads back as another value or none.
+        if (line_values_only && !IsSettingsLineValue(value))
+            throw CustomException("Refused the value for " + name +
+                                  " : a settings file's value holds no \"=\", \"#\" or line feed,"
+                                  " nor a carriage return at its end");
         GetConvertor(item)->FromString(item, value);
         if (!descriptor.empty())
             item.descriptor = descriptor;
     } catch (...) {
         FILE_LOG(logERROR) << "Could not find setting item for " << name << " to set value " << value;
     }
+}
+
+void ParameterContainer::KeepInSettingsFile()
+{
+    in_settings_file_ = true;
 }
 
 std::vector<std::pair<std::string, std::string>> ParameterContainer::GetNameValuePairs()
@@ -130,11 +154,11 @@ bool ParameterContainer::LoadFromFile(const std::string& path)
     std::istringstream lines(content.toStdString());
     std::string line;
     while (std::getline(lines, line))
-        ParseSettingLine(line);
+        ParseSettingLine(line, path);
     return true;
 }
 
-void ParameterContainer::ParseSettingLine(std::string line)
+void ParameterContainer::ParseSettingLine(std::string line, const std::string& path)
 {
     try {
         // A file written on another system ends its lines in "\r\n".
@@ -151,8 +175,17 @@ void ParameterContainer::ParseSettingLine(std::string line)
                                  << GetValueAsString(kNameSetting);
             return;
         }
-        SetValue(name, value, "");
+        // A file may hold what no widget sets: a number beyond what the code reading the
+        // setting is made for.
+        const ParameterItem* item = FindItemOrNull(name);
+        if (item && item->IsOutsideRange(value)) {
+            FILE_LOG(logWARNING) << "Refused " << name << "=" << value << " in the settings file " << path
+                                 << " : outside " << item->descriptor;
+            return;
+        }
+        // What a stored line gives is taken as it always was.
+        ApplyValue(name, value, "", false);
     } catch (...) {
-        // A line that cannot be read changes nothing; SetValue has logged its own failures.
+        // A line that cannot be read changes nothing; ApplyValue has logged its own failures.
     }
 }

@@ -41,9 +41,13 @@ public:
     // The value as text (precision -1); "" and an ERROR line on any failure.
     std::string GetValueAsString(const std::string& name);
     // Sets the value from text, and replaces the descriptor when one is given. Failures
-    // are logged, never thrown; the variable and descriptor then stay as they were.
+    // are logged, never thrown; the variable and descriptor then stay as they were. In a
+    // container kept in a settings file, a text that a line cannot carry is such a failure.
     // Emits no signal and leaves the settings-changed flag alone.
     void SetValue(const std::string& name, const std::string& value, const std::string& descriptor);
+    // From now on the settings are kept in a settings file, so SetValue refuses what its
+    // lines cannot carry; the hub calls it for each record that has a file.
+    void KeepInSettingsFile();
 
     // Name and value text of every item, in registration order.
     std::vector<std::pair<std::string, std::string>> GetNameValuePairs();
@@ -61,16 +65,24 @@ public:
     // Applies each line of the file. A missing file is skipped; anything but a regular file
     // of at most 1 MiB is one ERROR line, changes nothing and returns false.
     bool LoadFromFile(const std::string& path);
-    // One settings-file line: text from "#" on is dropped, the name runs to the first "=",
-    // the value to a second "=" or the end; nothing is trimmed; no value, no change. A
-    // "_setting_name" other than the object's own is ignored with a WARNING.
-    void ParseSettingLine(std::string line);
+    // One line of the settings file at path: text from "#" on is dropped, the name runs to
+    // the first "=", the value to a second "=" or the end; nothing is trimmed; no value, no
+    // change. A "_setting_name" other than the object's own, and a number outside the range
+    // that the setting's descriptor names, are ignored with a WARNING.
+    void ParseSettingLine(std::string line, const std::string& path);
 
     // Entry point of the control text form for this container.
     SettingsLoader loader;
 
 private:
     void AddItem(ParameterItem item);
+    // SetValue; with line_values_only, a text that a settings-file line cannot carry is
+    // refused.
+    void ApplyValue(const std::string& name, const std::string& value, const std::string& descriptor,
+                    bool line_values_only);
+    // The first item of exactly that name, or null.
+    ParameterItem* FindItemOrNull(const std::string& name);
 
     std::vector<ParameterItem> items_;
+    bool in_settings_file_ = false;
 };

@@ -1,5 +1,6 @@
 #include "core/ParameterItem.h"
 
+#include "core/SettingRange.h"
 #include "core/SettingsConvertorInterface.h"
 #include "core/Utilities.h"
 #include "core/ValueText.h"
@@ -54,6 +55,21 @@ double ParameterItem::GetMin() const
 double ParameterItem::GetMax() const
 {
     return ReadNumberOr(GetDescriptorValue("max"), 1000.0);
+}
+
+bool ParameterItem::IsOutsideRange(const std::string& text) const
+{
+    if (GetDescriptorValue("other") == "no-limits" ||
+        (GetDescriptorValue("min").empty() && GetDescriptorValue("max").empty()))
+        return false;
+    double number = 0.0;
+    try {
+        number = ValueFromText<double>(text);
+    } catch (...) {
+        return false;
+    }
+    // Hold gives back any number inside the range unchanged, and nothing equals a NaN.
+    return !(SettingRange<double>(descriptor).Hold(number) == number);
 }
 
 std::vector<std::string> ParameterItem::GetItems() const

@@ -34,6 +34,10 @@ public:
     double GetMin() const;
     // "max" as a number, 1000.0 when absent or not a number.
     double GetMax() const;
+    // Whether the text is a number outside the "min"/"max" that the descriptor names. A
+    // descriptor naming neither, or saying "other=no-limits", takes anything; a text that
+    // is no number is the convertor's to judge.
+    bool IsOutsideRange(const std::string& text) const;
     // The bracketed items of "items" (read case- and space-preserving); empty when absent.
     std::vector<std::string> GetItems() const;
     // Readable name of the held pointer type, e.g. "ThreadSafeVariable<int>*"; "void" when empty.

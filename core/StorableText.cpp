@@ -72,3 +72,8 @@ bool IsStorableName(const std::string& text)
 {
     return EveryCharacterPasses(text, [](char32_t c) { return !IsXmlCharacter(c) || IsControlCharacter(c); });
 }
+
+bool IsSettingsLineValue(const std::string& text)
+{
+    return text.find_first_of("=#\n") == std::string::npos && (text.empty() || text.back() != '\r');
+}

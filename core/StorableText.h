@@ -1,7 +1,7 @@
 // Which texts the system's stored files (pipeline files, settings files) can hold and give
 // back unchanged: valid UTF-8 of characters that XML allows. Ids, which also appear in
-// one-line listings and command replies, must further be free of control characters.
-// Stateless.
+// one-line listings and command replies, must further be free of control characters. A
+// settings file's "name=value" lines carry less than XML. Stateless.
 #pragma once
 
 #include <string>
@@ -13,3 +13,8 @@ bool IsStorableText(const std::string& text);
 
 // A storable text without any control character (U+0000 to U+001F, U+007F to U+009F).
 bool IsStorableName(const std::string& text);
+
+// A text that a settings-file line can carry as its value: no "=" (the value ends there),
+// no "#" (a comment starts there), no line feed, and no carriage return at its end (taken
+// for a "\r\n" line end).
+bool IsSettingsLineValue(const std::string& text);

@@ -64,7 +64,8 @@ bool ReadNonFinite(const std::string& text, T& result)
 
 // Reads the whole text as one T; throws boost::bad_lexical_cast when it is not one. A
 // text setting takes only what the stored files can hold (IsStorableText), so that
-// whatever it is given is saved and comes back.
+// whatever it is given is saved and comes back; a character only a printable ASCII one
+// (a control byte no file holds, a lone byte above 0x7F is no UTF-8).
 template <typename T>
 T ValueFromText(const std::string& text)
 {
@@ -74,7 +75,7 @@ T ValueFromText(const std::string& text)
         return text;
     } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, unsigned char> ||
                          std::is_same_v<T, signed char>) {
-        if (text.size() != 1)
+        if (text.size() != 1 || !IsStorableName(text))
             throw boost::bad_lexical_cast(typeid(std::string), typeid(T));
         return static_cast<T>(text[0]);
     } else {

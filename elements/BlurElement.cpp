@@ -2,7 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "elements/SettingRange.h"
+#include "core/SettingRange.h"
 
 namespace {
 

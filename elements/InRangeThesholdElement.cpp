@@ -6,8 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/ImageConversions.h"
+#include "core/SettingRange.h"
 #include "core/VideoFormat.h"
-#include "elements/SettingRange.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/ImageConversions.h"
-#include "elements/SettingRange.h"
+#include "core/SettingRange.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/ImageConversions.h"
 #include "core/OpenCvToQtConversions.h"
 #include "core/PassableItem.h"
-#include "elements/SettingRange.h"
+#include "core/SettingRange.h"
 #include "engine/MakeUnownedPtr.h"
 
 namespace {

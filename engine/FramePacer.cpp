@@ -7,9 +7,11 @@ std::optional<int> FramePacer::PeriodMs(double frames_per_second)
 {
     if (!std::isfinite(frames_per_second) || frames_per_second <= 0.0)
         return std::nullopt;
+    // However slow, a rate keeps the limit on: its period is at most the longest an int holds.
+    constexpr int kLongestMs = std::numeric_limits<int>::max();
     const double period = 1000.0 / frames_per_second;
-    if (!std::isfinite(period) || period >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::nullopt;
+    if (!(period < static_cast<double>(kLongestMs)))
+        return kLongestMs;
     return static_cast<int>(period);
 }
 

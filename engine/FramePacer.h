@@ -7,9 +7,9 @@
 
 class FramePacer {
 public:
-    // Whole milliseconds between frames at the rate (truncated: 30 gives 33).
-    // Empty when the rate sets no pace: not finite, not positive, or so small
-    // that the period does not fit in an int.
+    // Whole milliseconds between frames at the rate (truncated: 30 gives 33), at
+    // most the largest int (some 24 days) for a rate however small. Empty when the
+    // rate sets no pace: not finite or not positive.
     static std::optional<int> PeriodMs(double frames_per_second);
 
     // Starts the schedule at the given steady-clock time in nanoseconds.

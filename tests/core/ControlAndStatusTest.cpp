@@ -90,6 +90,15 @@ public:
     ThreadSafeVariable<int> value{3};
 };
 
+// A record with a text setting, which none of the system's records with a file has.
+class TextRecord : public ControlBaseClass {
+public:
+    TextRecord() : ControlBaseClass("TextRecord") { settings.AddSetting("_text", &text, ""); }
+    ~TextRecord() override = default;
+
+    ThreadSafeVariable<std::string> text{std::string("first")};
+};
+
 // Each registry record, made at its first request, and its file as saved with its initial values.
 struct RecordCase {
     std::string name;
@@ -595,4 +604,22 @@ TEST(ControlAndStatusTest, RecordListsItsSettingsInRegistrationOrder)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"_setting_name", "_setting_name", "_max_preview_framerate",
                                                "_high_quality_rescaling"}));
+}
+
+// A record the hub keeps in a settings file refuses a text that a line of it cannot give
+// back; the same record made elsewhere, with no file, takes it.
+TEST(ControlAndStatusTest, RecordWithAFileRefusesTextsItsLinesCannotCarry)
+{
+    testsupport::ScopedHome home;
+    ControlAndStatus hub;
+    auto kept = hub.GetSharedControl<TextRecord>("");
+    TextRecord elsewhere;
+    for (const std::string text : {"a=b", "a#b", "a\nb", "a\r"}) {
+        kept->settings.SetValue("_text", text, "");
+        elsewhere.settings.SetValue("_text", text, "");
+        EXPECT_EQ(kept->text.Get(), "first") << text;
+        EXPECT_EQ(elsewhere.text.Get(), text);
+    }
+    kept->settings.SetValue("_text", "a b", "");
+    EXPECT_EQ(kept->text.Get(), "a b");
 }

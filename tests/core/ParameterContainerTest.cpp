@@ -2,6 +2,7 @@
 
 #include "core/ControlBaseClass.h"
 #include "core/CustomException.h"
+#include "core/FrameRateSettings.h"
 #include "core/ThreadSafeVariable.h"
 
 #include "support/BoundedChild.h"
@@ -260,7 +261,7 @@ TEST(ParameterContainerTest, SettingsFileLines)
     };
     for (const LineCase& c : cases) {
         Sample sample;
-        sample.settings.ParseSettingLine(c.line);
+        sample.settings.ParseSettingLine(c.line, "Sample.txt");
         EXPECT_EQ(sample.count.Get(), c.count) << c.line;
         EXPECT_EQ(sample.path.Get(), c.path) << c.line;
     }
@@ -287,6 +288,75 @@ TEST(ParameterContainerTest, LoadingAFileWithCommentsAndWindowsLineEnds)
     Sample untouched;
     untouched.settings.LoadFromFile(dir.File("absent.txt"));
     EXPECT_EQ(untouched.count.Get(), 5);
+}
+
+// A file may hold any number. One outside the range its setting names is refused with one
+// WARNING naming the file and the setting, and the setting keeps its value; a text that is
+// no number is the convertor's to refuse, with SetValue's ERROR.
+TEST(ParameterContainerTest, SettingsFileNumberOutsideItsRangeIsRefused)
+{
+    const struct {
+        const char* text;
+        double rate;  // "_global_frame_rate" afterwards; it starts at 30
+        bool refused;
+    } cases[] = {
+        {"12.5", 12.5, false}, {"0.3", 0.3, false},   {"150", 150.0, false}, {"0.01", 30.0, true},
+        {"150.5", 30.0, true}, {"1e-12", 30.0, true}, {"-1", 30.0, true},    {"nan", 30.0, true},
+        {"inf", 30.0, true},   {"-inf", 30.0, true},  {"fast", 30.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testsupport::TempDir dir;
+        const std::string path = dir.File("FrameRateSettings.txt");
+        WriteFile(path, std::string("_limit_frame_rate=1\n_global_frame_rate=") + c.text + "\n");
+        FrameRateSettings record;
+        LogCapture capture;
+        EXPECT_TRUE(record.settings.LoadFromFile(path));
+        EXPECT_TRUE(record.limit_frame_rate.Get());
+        EXPECT_EQ(record.global_frame_rate.Get(), c.rate);
+        EXPECT_EQ(capture.LinesWith("[WARNING]"), c.refused ? 1 : 0) << capture.Text();
+        EXPECT_EQ(
+            capture.LinesWith(std::string("_global_frame_rate=") + c.text + " in the settings file " + path),
+            c.refused ? 1 : 0);
+    }
+}
+
+// A container kept in a settings file refuses, when set, a text that a line cannot give
+// back; one saved only in pipeline files takes it. A stored line still reads as before.
+TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
+{
+    const struct {
+        std::string text;
+        bool carried;
+    } cases[] = {
+        {"a b", true},  {" spaced ", true}, {"a\rb", true},  {"\tx", true},  {"a=b", false},
+        {"a#b", false}, {"=", false},       {"a\nb", false}, {"a\r", false}, {"\r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Sample pipeline_only;
+        pipeline_only.settings.SetValue("_path", c.text, "");
+        EXPECT_EQ(pipeline_only.path.Get(), c.text);
+
+        Sample kept;
+        kept.settings.KeepInSettingsFile();
+        LogCapture capture;
+        kept.settings.SetValue("_path", c.text, "");
+        EXPECT_EQ(kept.path.Get(), c.carried ? c.text : "/tmp/a b");
+        EXPECT_EQ(capture.LinesWith("Could not find setting item for _path"), c.carried ? 0 : 1);
+        if (!c.carried)
+            continue;
+        testsupport::TempDir dir;
+        kept.settings.SaveToFile(dir.File("Sample.txt"), false);
+        Sample read;
+        read.settings.KeepInSettingsFile();
+        read.settings.LoadFromFile(dir.File("Sample.txt"));
+        EXPECT_EQ(read.path.Get(), c.text);
+    }
+    Sample kept;
+    kept.settings.KeepInSettingsFile();
+    kept.settings.ParseSettingLine("_path=x\r\r", "Sample.txt");
+    EXPECT_EQ(kept.path.Get(), "x\r");
 }
 
 // What lies at a settings file's path may be anything; only a regular file of at most 1 MiB
@@ -344,11 +414,11 @@ TEST(ParameterContainerTest, SettingsFileDoesNotRenameItsObject)
 {
     Sample sample;
     LogCapture capture;
-    sample.settings.ParseSettingLine("_setting_name=../escaped-Sample");
+    sample.settings.ParseSettingLine("_setting_name=../escaped-Sample", "Sample.txt");
     EXPECT_EQ(sample.name, "Sample");
     EXPECT_EQ(LoggedLinesWith(capture.Text(), "[WARNING]"), 1);
     EXPECT_EQ(LoggedLinesWith(capture.Text(), "../escaped-Sample"), 1);
-    sample.settings.ParseSettingLine("_setting_name=Sample");
+    sample.settings.ParseSettingLine("_setting_name=Sample", "Sample.txt");
     EXPECT_EQ(sample.name, "Sample");
     EXPECT_EQ(LoggedLinesWith(capture.Text(), "[WARNING]"), 1);
 }

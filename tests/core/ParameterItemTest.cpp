@@ -38,6 +38,39 @@ TEST(ParameterItemTest, MinAndMaxWithTheirDefaults)
     }
 }
 
+// A number outside a bound the descriptor names; a text that is no number is left to the
+// convertor, and a descriptor without bounds, or with "other=no-limits", takes anything.
+TEST(ParameterItemTest, OutsideRangeIsANumberBeyondANamedBound)
+{
+    const struct {
+        const char* descriptor;
+        const char* text;
+        bool outside;
+    } cases[] = {
+        {"min=0.3, max=150", "30", false},
+        {"min=0.3, max=150", "0.3", false},
+        {"min=0.3, max=150", "150", false},
+        {"min=0.3, max=150", "0.01", true},
+        {"min=0.3, max=150", "150.5", true},
+        {"min=0.3, max=150", "1e-12", true},
+        {"min=0.3, max=150", "-5", true},
+        {"min=0.3, max=150", "nan", true},
+        {"min=0.3, max=150", "inf", true},
+        {"min=0.3, max=150", "-inf", true},
+        {"min=0.3, max=150", "fast", false},
+        {"min=0.3, max=150", "", false},
+        {"MIN = 1 , Max = 60", "61", true},
+        {"max=10", "-1e300", false},
+        {"min=1", "1e300", false},
+        {"min=1", "inf", true},
+        {"min=0, max=10, other=no-limits", "1e6", false},
+        {"", "nan", false},
+        {"type=hidden", "-inf", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemWith(c.descriptor).IsOutsideRange(c.text), c.outside) << c.descriptor << " " << c.text;
+}
+
 TEST(ParameterItemTest, NumbersReadInTheClassicLocale)
 {
     double min = 0.0;

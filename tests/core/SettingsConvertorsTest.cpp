@@ -87,9 +87,20 @@ TEST(SettingsConvertorsTest, CharactersAreOneByte)
     EXPECT_EQ(Text(static_cast<unsigned char>('7')), "7");
     EXPECT_EQ(Read<char>("q"), 'q');
     EXPECT_EQ(Read<unsigned char>("A"), 'A');
-    for (const char* text : {"", "ab"}) {
-        EXPECT_THROW(Read<char>(text), boost::bad_lexical_cast) << text;
+    EXPECT_EQ(Read<char>(" "), ' ');
+    EXPECT_EQ(Read<char>("~"), '~');
+    // No file holds a control byte, nor a lone byte above 0x7F, which is no UTF-8.
+    for (const std::string& text :
+         {std::string(""), std::string("ab"), std::string(1, '\0'), std::string("\x01"), std::string("\t"),
+          std::string("\n"), std::string("\r"), std::string("\x1f"), std::string("\x7f"), std::string("\x80"),
+          std::string("\xc3"), std::string("\xff")}) {
+        char plain = 'k';
+        ThreadSafeVariable<unsigned char> safe{'k'};
+        EXPECT_THROW(RoundTrip(plain, text), boost::bad_lexical_cast) << text;
+        EXPECT_THROW(RoundTrip(safe, text), boost::bad_lexical_cast) << text;
         EXPECT_THROW(Read<unsigned char>(text), boost::bad_lexical_cast) << text;
+        EXPECT_EQ(plain, 'k');
+        EXPECT_EQ(safe.Get(), 'k');
     }
 }
 

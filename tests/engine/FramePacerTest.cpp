@@ -22,6 +22,7 @@ TEST(FramePacerTest, PeriodFollowsTheRateAndOddRatesSetNoPace)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const double denormal = std::numeric_limits<double>::denorm_min();
+    const int longest = std::numeric_limits<int>::max();
     const PeriodCase cases[] = {
         {30.0, 33},
         {150.0, 6},
@@ -35,9 +36,13 @@ TEST(FramePacerTest, PeriodFollowsTheRateAndOddRatesSetNoPace)
         {nan, std::nullopt},
         {inf, std::nullopt},
         {-inf, std::nullopt},
-        {denormal, std::nullopt},
-        {1000.0 / 2147483648.0, std::nullopt},
-        {1e-7, std::nullopt},
+        // However slow, a positive rate paces, at most at the longest period.
+        {0.01, 100000},
+        {1000.0 / 2147483647.0, longest},
+        {1000.0 / 2147483648.0, longest},
+        {1e-7, longest},
+        {1e-12, longest},
+        {denormal, longest},
     };
     for (const PeriodCase& c : cases)
         EXPECT_EQ(FramePacer::PeriodMs(c.rate), c.period_ms) << "rate " << c.rate;
@@ -61,12 +66,25 @@ TEST(FramePacerTest, PassesOnTimeWaitUntilTheNextSlot)
 TEST(FramePacerTest, RatesThatSetNoPaceNeverDelay)
 {
     const double rates[] = {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::infinity(), 1e-300};
+                            std::numeric_limits<double>::infinity()};
     for (double rate : rates) {
         FramePacer pacer;
         pacer.Restart(kStart);
         EXPECT_EQ(pacer.Advance(kStart, rate, true), std::nullopt) << "rate " << rate;
         EXPECT_EQ(pacer.Advance(kStart + 1, rate, true), std::nullopt) << "rate " << rate;
+    }
+}
+
+// A rate too slow for its period to fit an int keeps the limit: the pass waits the longest
+// period, with no overflow of the schedule, and keeps waiting after it.
+TEST(FramePacerTest, RatesFarBelowTheRangeWaitTheLongestPeriod)
+{
+    const std::int64_t longest_ns = std::numeric_limits<int>::max() * kMs;
+    for (double rate : {1e-7, 1e-12, 1e-300, std::numeric_limits<double>::denorm_min()}) {
+        FramePacer pacer;
+        pacer.Restart(kStart);
+        EXPECT_EQ(pacer.Advance(kStart + kMs, rate, true), kStart + longest_ns) << "rate " << rate;
+        EXPECT_EQ(pacer.Advance(kStart + longest_ns, rate, true), kStart + 2 * longest_ns) << "rate " << rate;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include <boost/chrono.hpp>
@@ -171,16 +172,22 @@ TEST_F(LooperTest, StopReturnsPromptlyWhileWaitingAtAPausedGate)
     EXPECT_FALSE(looper->IsWaitingAtGate());
 }
 
+// Set on the variable itself, as no settings file can: a rate however slow keeps the limit.
 TEST_F(LooperTest, StopReturnsPromptlyFromALongPacingSleep)
 {
-    rate_->global_frame_rate.Set(0.001);  // 1000 s between frames
-    rate_->limit_frame_rate.Set(true);
-    auto looper = Join();
-    looper->Start();
-    ASSERT_TRUE(WaitFor([&] { return sink_->count.load() == 1; }));
-    EXPECT_LT(SecondsToStop(*looper), kCutShortSeconds);
-    EXPECT_EQ(looper->GetStatus(), "stopped");
-    EXPECT_EQ(sink_->count.load(), 1);
+    // 1000 s between frames; then periods too long for an int of milliseconds.
+    for (double rate : {0.001, 1e-12, std::numeric_limits<double>::denorm_min()}) {
+        SCOPED_TRACE(rate);
+        rate_->global_frame_rate.Set(rate);
+        rate_->limit_frame_rate.Set(true);
+        const int before = sink_->count.load();
+        auto looper = Join();
+        looper->Start();
+        ASSERT_TRUE(WaitFor([&] { return sink_->count.load() == before + 1; }));
+        EXPECT_LT(SecondsToStop(*looper), kCutShortSeconds);
+        EXPECT_EQ(looper->GetStatus(), "stopped");
+        EXPECT_EQ(sink_->count.load(), before + 1);
+    }
 }
 
 TEST_F(LooperTest, StopReturnsPromptlyAfterAFailedPassWhenTheQueueIsDead)

@@ -1,5 +1,6 @@
 // The range a numeric setting's descriptor names ("min=1, max=11"), to hold the value
-// an element uses to it: the variable may hold anything a file or a command put there.
+// an element uses to it (the variable may hold anything a file or a command put there), and
+// to tell a value outside it (ParameterItem::IsOutsideRange).
 // A bound the descriptor does not name, or "other=no-limits", leaves that side open.
 // OfItems gives the index range of an "items=[A][B]" list.
 #pragma once
