@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -52,6 +53,7 @@
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 using windowtest::ProcessEventsFor;
 
@@ -560,35 +562,47 @@ TEST_F(MainWindowTest, AClosedSessionComesBackAtTheNextStart)
 }
 
 // A "default" the load refuses would be replaced by the empty pipeline at the next close. Each
-// refused start keeps its own copy, under the first free name.
-TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedAndKeptThroughTheNextClose)
+// refused start keeps its own copy, under the first free name, and says why in one ERROR.
+TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNextClose)
 {
-    const char* const contents[] = {
-        "<top><Element id=\"Blur_0\" type=\"Blur\"></Elment></top>",
-        "<!DOCTYPE XML>\n<top>\n  <Element id=\"Blur_0\" type=\"Blur\">\n    <Settings na",
+    const struct {
+        const char* contents;
+        const char* error;
+    } starts[] = {
+        {"<top><Element id=\"Blur_0\" type=\"Blur\"></Elment></top>", "Not a pipeline file : default"},
+        {"<!DOCTYPE XML>\n<top>\n  <Element id=\"Blur_0\" type=\"Blur\">\n    <Settings na",
+         "Not a pipeline file : default"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<top/>",
+         "Refused pipeline default : it declares the encoding \"ISO-8859-1\", and a pipeline file is UTF-8"},
+        {"<!DOCTYPE top [<!ENTITY a \"b\">]>\n<top/>",
+         "Refused pipeline default : its document type has declarations of its own"},
     };
     const std::string path = folder_.OrvaneFolder() + "default.xml";
-    const std::string kept[] = {folder_.OrvaneFolder() + "default-unreadable.xml",
-                                folder_.OrvaneFolder() + "default-unreadable-1.xml"};
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    std::vector<std::string> kept;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.contents);
+        const std::string number = kept.empty() ? "" : "-" + std::to_string(kept.size());
+        kept.push_back(folder_.OrvaneFolder() + "default-unreadable" + number + ".xml");
         window_.reset();
         hub_->SetCommander(nullptr);
-        std::ofstream(path) << contents[start];
+        std::ofstream(path) << start.contents;
+        Output2FILE::Drain();
 
         hub_ = boost::make_shared<ControlAndStatus>();
         window_ = std::make_unique<MainWindow>(hub_);
         windowtest::SettleEditor(*window_->NodeEditor());
         const QString log = windowtest::LogViewText(*window_);
-        EXPECT_TRUE(log.contains("Could not load the pipeline \"default\""));
-        EXPECT_TRUE(log.contains(QString::fromStdString("moved aside to " + kept[start] + "\n")))
+        const QStringList errors = log.split('\n').filter("[ERROR]");
+        ASSERT_EQ(1, errors.size()) << log.toStdString();
+        EXPECT_TRUE(errors.front().endsWith(start.error)) << errors.front().toStdString();
+        EXPECT_TRUE(log.contains(QString::fromStdString("moved aside to " + kept.back() + "\n")))
             << log.toStdString();
         EXPECT_TRUE(Commander().GetElementIds().empty());
         EXPECT_EQ(0, windowtest::NodeCount(*window_->NodeEditor()));
 
         window_.reset();
-        for (int earlier = 0; earlier <= start; ++earlier)
-            EXPECT_EQ(contents[earlier], ReadFile(kept[earlier]))
+        for (std::size_t earlier = 0; earlier < kept.size(); ++earlier)
+            EXPECT_EQ(starts[earlier].contents, ReadFile(kept[earlier]))
                 << "the close left copy " << earlier << " alone";
         EXPECT_NE(std::string::npos, ReadFile(path).find("<top")) << "and saved \"default\"";
     }
