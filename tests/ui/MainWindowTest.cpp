@@ -71,6 +71,21 @@ QString VisibleLines(QPlainTextEdit& box)
     return visible;
 }
 
+// Long enough for any machine: the wait only guards against a hang.
+constexpr int kExposedMs = 20000;
+
+// Shows the window and waits until the side panel and the pages beside it share its whole width.
+bool ShownAndLaidOut(MainWindow& window)
+{
+    window.show();
+    const QSplitter& splitter = *window.HorizontalSplitter();
+    return windowtest::WaitForGui([&] {
+        const QWidget* last = splitter.widget(splitter.count() - 1);
+        return window.isVisible() && splitter.width() == window.width() &&
+               last->geometry().right() == splitter.width() - 1;
+    });
+}
+
 enum class NewAnswer { kYes, kNo, kEscape };
 
 class MainWindowTest : public testing::Test {
@@ -89,6 +104,8 @@ protected:
     }
 
     QAction* Action(const char* name) { return window_->findChild<QAction*>(name); }
+    // The editor's view in a window of its own once it shows; null when none shows.
+    CustomGraphicView* ShownSecondView();
     // File > New, answering its question when one comes; whether one came and went.
     bool NewAnswering(NewAnswer answer);
     void BuildSpreadPipeline();
@@ -104,6 +121,18 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+CustomGraphicView* MainWindowTest::ShownSecondView()
+{
+    CustomGraphicView* second = nullptr;
+    windowtest::WaitForGui([&] {
+        for (CustomGraphicView* view : window_->findChildren<CustomGraphicView*>())
+            if (view != window_->NodeEditor()->View() && view->isVisible())
+                second = view;
+        return second != nullptr;
+    });
+    return second;
 }
 
 bool MainWindowTest::NewAnswering(NewAnswer answer)
@@ -375,15 +404,9 @@ TEST_F(MainWindowTest, NewViewOpensFittedAndZoomToFitFitsItAgain)
     window_->show();
     BuildSpreadPipeline();
     Action("actionNew_View")->trigger();
-    CustomGraphicView* second = nullptr;
-    ASSERT_TRUE(windowtest::WaitForGui([&] {
-        for (CustomGraphicView* view : window_->findChildren<CustomGraphicView*>())
-            if (view != window_->NodeEditor()->View() && view->isVisible())
-                second = view;
-        return second != nullptr;
-    }));
-    EXPECT_TRUE(windowtest::WaitForGui([&] { return NodesShownAndCentred(*window_->NodeEditor(), *second); },
-                                       std::chrono::seconds(5)))
+    CustomGraphicView* second = ShownSecondView();
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(windowtest::WaitForGui([&] { return NodesShownAndCentred(*window_->NodeEditor(), *second); }))
         << NodesShownAndCentred(*window_->NodeEditor(), *second).message();
 
     // Its own window's Ctrl+F reaches the action.
@@ -400,8 +423,9 @@ TEST_F(MainWindowTest, ADoubleClickPlacesTheNodeThereWithoutMovingTheView)
 {
     window_->resize(1600, 1000);
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    ASSERT_TRUE(View().FitsWhileItGrows());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), kExposedMs));
+    // The start's follow, made to outlast any delay of a busy machine.
+    View().FitSceneWhileItGrows(600000);
     hub_->GetSharedControl<NodeControls>("")->chosen_element_type.Set("Blur");
     const QTransform before = View().transform();
     const int h = View().horizontalScrollBar()->value();
@@ -411,12 +435,16 @@ TEST_F(MainWindowTest, ADoubleClickPlacesTheNodeThereWithoutMovingTheView)
     const QPoint global = View().viewport()->mapToGlobal(at);
     QCursor::setPos(global);
     NodalConnectorTop& editor = *window_->NodeEditor();
+    // A view that follows the nodes fits when the scene tells it of a change.
+    int changes = 0;
+    QObject watcher;
+    QObject::connect(editor.Scene(), &QGraphicsScene::changed, &watcher, [&changes] { ++changes; });
     QMouseEvent twice(QEvent::MouseButtonDblClick, editor.mapFromGlobal(global), global, Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&editor, &twice);
     windowtest::SettleEditor(editor);
     ASSERT_EQ(1, windowtest::NodeCount(editor));
-    ProcessEventsFor(300);  // the node's panel lays itself out; the view must stay
+    ASSERT_TRUE(windowtest::WaitForGui([&changes] { return changes > 0; }));
 
     EXPECT_EQ(before, View().transform());
     EXPECT_EQ(h, View().horizontalScrollBar()->value());
@@ -511,13 +539,11 @@ TEST_F(MainWindowTest, ClosingWritesClosingThenTheDestructorSavesDefaultAndTheSe
 TEST_F(MainWindowTest, SplitterPositionsSurviveASecondStart)
 {
     window_->resize(1200, 800);
-    window_->show();
-    ProcessEventsFor(50);
+    ASSERT_TRUE(ShownAndLaidOut(*window_));
     const QList<int> before = window_->HorizontalSplitter()->sizes();
     ASSERT_EQ(2, before.size());
     window_->HorizontalSplitter()->setSizes({before[0] + 150, before[1] - 150});
     window_->VerticalSplitter()->setSizes({500, 177});
-    ProcessEventsFor(50);
     const QList<int> sizes = window_->HorizontalSplitter()->sizes();
     ASSERT_NE(before, sizes);
     const QByteArray horizontal = window_->HorizontalSplitter()->saveState();
@@ -530,8 +556,7 @@ TEST_F(MainWindowTest, SplitterPositionsSurviveASecondStart)
     EXPECT_EQ(horizontal, window_->HorizontalSplitter()->saveState());
     EXPECT_EQ(vertical, window_->VerticalSplitter()->saveState());
     window_->resize(1200, 800);
-    window_->show();
-    ProcessEventsFor(50);
+    ASSERT_TRUE(ShownAndLaidOut(*window_));
     EXPECT_EQ(sizes, window_->HorizontalSplitter()->sizes());
 }
 
@@ -556,9 +581,8 @@ TEST_F(MainWindowTest, AClosedSessionComesBackAtTheNextStart)
     // It runs again, as it did when the window closed.
     EXPECT_TRUE(testsupport::WaitFor([&] { return windowtest::FramesPassed(Commander()) > 2; }));
 
-    // 100 ms after start the view fits the nodes: it is no longer at scale 1.
-    ProcessEventsFor(200);
-    EXPECT_NE(1.0, View().transform().m11());
+    // 100 ms after start the view fits the nodes: it leaves scale 1.
+    EXPECT_TRUE(windowtest::WaitForGui([this] { return View().transform().m11() != 1.0; }));
 }
 
 // A "default" the load refuses would be replaced by the empty pipeline at the next close. Each
@@ -702,9 +726,11 @@ TEST(RunMainWindowTest, TheStartsOwnLinesFollowTheWelcomeTextAndEndTheLogView)
         for (QWidget* widget : QApplication::topLevelWidgets())
             window = window ? window : qobject_cast<MainWindow*>(widget);
         windowtest::SettleEditor(*window->NodeEditor());
-        ProcessEventsFor(50);
-        log = windowtest::LogViewText(*window);
-        visible = VisibleLines(*window->findChild<LoggingWidget*>()->TextBox());
+        windowtest::WaitForGui([&] {
+            log = windowtest::LogViewText(*window);
+            visible = VisibleLines(*window->findChild<LoggingWidget*>()->TextBox());
+            return visible.contains("default-unreadable.xml");
+        });
         window->close();
     });
     EXPECT_EQ(0, RunMainWindow(hub));
@@ -726,14 +752,9 @@ TEST_F(MainWindowTest, NewViewShowsTheEditorsSceneInAWindowOfItsOwn)
 {
     window_->show();
     Action("actionNew_View")->trigger();
-    ProcessEventsFor(20);
-    CustomGraphicView* second = nullptr;
-    for (CustomGraphicView* view : window_->findChildren<CustomGraphicView*>())
-        if (view != window_->NodeEditor()->View())
-            second = view;
+    CustomGraphicView* second = ShownSecondView();
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(window_->NodeEditor()->Scene(), second->scene());
-    EXPECT_TRUE(second->isVisible());
     EXPECT_TRUE(second->window()->isWindow());
     EXPECT_NE(window_.get(), second->window());
 }
