@@ -5,6 +5,7 @@
 #include "TimerTicks.h"
 #include "WindowTestSupport.h"
 
+#include "control/PipelineFiles.h"
 #include "control/PowerCommanderTop.h"
 #include "core/ControlAndStatus.h"
 #include "core/NodeControls.h"
@@ -590,7 +591,7 @@ TEST_F(MainWindowTest, AClosedSessionComesBackAtTheNextStart)
 TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNextClose)
 {
     const struct {
-        const char* contents;
+        std::string contents;
         const char* error;
     } starts[] = {
         {"<top><Element id=\"Blur_0\" type=\"Blur\"></Elment></top>", "Not a pipeline file : default"},
@@ -600,11 +601,13 @@ TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNex
          "Refused pipeline default : it declares the encoding \"ISO-8859-1\", and a pipeline file is UTF-8"},
         {"<!DOCTYPE top [<!ENTITY a \"b\">]>\n<top/>",
          "Refused pipeline default : its document type has declarations of its own"},
+        {"<top><!--" + std::string(static_cast<std::size_t>(kMaxPipelineFileBytes), ' ') + "--></top>",
+         "Could not read pipeline default"},
     };
     const std::string path = folder_.OrvaneFolder() + "default.xml";
     std::vector<std::string> kept;
     for (const auto& start : starts) {
-        SCOPED_TRACE(start.contents);
+        SCOPED_TRACE(start.error);
         const std::string number = kept.empty() ? "" : "-" + std::to_string(kept.size());
         kept.push_back(folder_.OrvaneFolder() + "default-unreadable" + number + ".xml");
         window_.reset();
@@ -626,7 +629,7 @@ TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNex
 
         window_.reset();
         for (std::size_t earlier = 0; earlier < kept.size(); ++earlier)
-            EXPECT_EQ(starts[earlier].contents, ReadFile(kept[earlier]))
+            EXPECT_TRUE(starts[earlier].contents == ReadFile(kept[earlier]))
                 << "the close left copy " << earlier << " alone";
         EXPECT_NE(std::string::npos, ReadFile(path).find("<top")) << "and saved \"default\"";
     }
