@@ -7,9 +7,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <utility>
-
-CvToQtRescaler::CvToQtRescaler(const cv::Mat& image) : source_(image), has_source_(true) {}
 
 void CvToQtRescaler::SetHighQuality(bool high_quality)
 {
@@ -55,11 +52,6 @@ cv::Size CvToQtRescaler::PickedSize(cv::Size source, cv::Size target)
 
 void CvToQtRescaler::Rescale()
 {
-    if (has_source_) {
-        has_source_ = false;
-        const cv::Mat source = std::move(source_);
-        Shrink(source);
-    }
     if (shrunk_)
         result_ = MakeImage();
 }

@@ -14,12 +14,6 @@
 
 class CvToQtRescaler {
 public:
-    // For frames shrunk one after another into the kept buffer.
-    CvToQtRescaler() = default;
-    // For one image, rescaled on the caller's thread: made, sized, rescaled, read, dropped. The
-    // image is shared, not copied, and read by Rescale, so it must not change before then.
-    explicit CvToQtRescaler(const cv::Mat& image);
-
     void SetHighQuality(bool high_quality);
     void SetSize(int width, int height);
     // Height follows from the source's aspect ratio (see HeightForWidth).
@@ -28,7 +22,7 @@ public:
     // an RGB form is not read (Rescale then makes a null image). False, and nothing kept,
     // when the target has no area.
     bool Shrink(const cv::Mat& image);
-    // Makes the image of the last shrunk frame, shrinking the one given at construction first.
+    // Makes the image of the last shrunk frame.
     void Rescale();
     // What the last Rescale made: a null QImage for types without an RGB form; the empty
     // pointer (and an ERROR line) when nothing was rescaled since the last Shrink.
@@ -46,8 +40,6 @@ private:
     static cv::Size PickedSize(cv::Size source, cv::Size target);
     boost::shared_ptr<QImage> MakeImage();
 
-    cv::Mat source_;  // the one-off image, until Rescale has read it
-    bool has_source_ = false;
     cv::Size source_size_;
     cv::Mat resized_;
     cv::Mat smoothed_;  // kept for the next Rescale

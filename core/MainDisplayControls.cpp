@@ -1,6 +1,5 @@
 #include "core/MainDisplayControls.h"
 
-#include "core/CvToQtRescaler.h"
 #include "core/OpenCvToQtConversions.h"
 
 #include <algorithm>
@@ -18,11 +17,11 @@ void MainDisplayControls::PushFrame(const cv::Mat& image)
     image_height_.Set(image.rows);
     WarnIfNoRgbForm(image, "Main display", unshowable_types_);
     // Read straight from the frame, without a copy of it, into the format the window paints.
-    CvToQtRescaler rescaler(image);
-    rescaler.SetHighQuality(true);
-    rescaler.SetSize(display_width_.Get(), display_height_.Get());
-    rescaler.Rescale();
-    image_queue_.Push(PassableItem<QImage>(rescaler.GetImage()));
+    rescaler_.SetHighQuality(true);
+    rescaler_.SetSize(display_width_.Get(), display_height_.Get());
+    rescaler_.Shrink(image);
+    rescaler_.Rescale();
+    image_queue_.Push(PassableItem<QImage>(rescaler_.GetImage()));
 }
 
 PassableItem<QImage> MainDisplayControls::PopImage()

@@ -3,6 +3,7 @@
 // its window (which pops them on the GUI thread). Shared by the element and the window.
 
 #include "core/ControlBaseClass.h"
+#include "core/CvToQtRescaler.h"
 #include "core/FrameQueue.h"
 #include "core/FrameTypeWarning.h"
 #include "core/PassableItem.h"
@@ -45,4 +46,5 @@ private:
     ThreadSafeVariable<int> image_width_{640};
     ThreadSafeVariable<int> image_height_{480};
     FrameTypeWarning unshowable_types_;
+    CvToQtRescaler rescaler_;  // element thread only; keeps its buffers from frame to frame
 };

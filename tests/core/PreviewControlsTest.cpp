@@ -6,6 +6,7 @@
 #include "core/PreviewControls.h"
 #include "core/PreviewSettings.h"
 #include "core/WorkerPool.h"
+#include "support/CountingAllocator.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::CountingAllocator;
 
 // Keeps every worker of the global pool busy until released, so a test decides when posted tasks run.
 // The blocking tasks share the state: a released worker still relocks its mutex after the blocker is gone.
@@ -202,44 +205,6 @@ TEST(CvToQtRescalerTest, HeightFollowsTheAspectRatio)
     EXPECT_EQ(CvToQtRescaler::HeightForWidth(300, cv::Size(0, 2160)), 0);
 }
 
-// Counts the bytes of every image made and alive, for tests of what an object takes and keeps.
-class CountingAllocator : public cv::MatAllocator {
-public:
-    CountingAllocator() : base_(cv::Mat::getDefaultAllocator()) { cv::Mat::setDefaultAllocator(this); }
-    ~CountingAllocator() override { cv::Mat::setDefaultAllocator(const_cast<cv::MatAllocator*>(base_)); }
-
-    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step,
-                           cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
-    {
-        cv::UMatData* block = base_->allocate(dims, sizes, type, data, step, flags, usage);
-        if (block) {
-            block->currAllocator = this;
-            live_bytes_ += block->size;
-            made_bytes_ += block->size;
-        }
-        return block;
-    }
-    bool allocate(cv::UMatData* block, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
-    {
-        return base_->allocate(block, flags, usage);
-    }
-    void deallocate(cv::UMatData* block) const override
-    {
-        if (block) {
-            live_bytes_ -= block->size;
-            block->currAllocator = base_;
-        }
-        base_->deallocate(block);
-    }
-    std::int64_t LiveBytes() const { return live_bytes_.load(); }
-    std::int64_t MadeBytes() const { return made_bytes_.load(); }
-
-private:
-    const cv::MatAllocator* base_;
-    mutable std::atomic<std::int64_t> live_bytes_{0};
-    mutable std::atomic<std::int64_t> made_bytes_{0};
-};
-
 // A 4K frame costs the thread that shows it a buffer of at most twice the target's size, made
 // once; the smoothing step keeps its own target-sized buffer.
 TEST(CvToQtRescalerTest, TakesOnlyTargetSizedBuffersAndKeepsThem)
@@ -264,26 +229,6 @@ TEST(CvToQtRescalerTest, TakesOnlyTargetSizedBuffersAndKeepsThem)
         EXPECT_EQ(rescaler.GetImage()->size(), QSize(300, 168));
         EXPECT_EQ(counter.MadeBytes(), picked + smoothed);
         EXPECT_EQ(rescaler.GetSourceSize(), cv::Size(3840, 2160));
-    }
-}
-
-// Made from one image and rescaled on one thread, as the main display does: the image is read
-// by Rescale, not copied when the rescaler is made.
-TEST(CvToQtRescalerTest, OneImageIsReadWhenRescaled)
-{
-    const cv::Mat source = Gradient(100, 200);
-    for (bool high_quality : {false, true}) {
-        const CountingAllocator counter;
-        CvToQtRescaler rescaler(source);
-        EXPECT_EQ(counter.MadeBytes(), 0);
-        rescaler.SetHighQuality(high_quality);
-        rescaler.SetSize(200, 100);
-        rescaler.Rescale();
-        const boost::shared_ptr<QImage> image = rescaler.GetImage();
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->size(), QSize(200, 100));
-        EXPECT_EQ(image->pixel(150, 60), qRgb(7, 60, 150));
-        EXPECT_EQ(rescaler.GetSourceSize(), cv::Size(200, 100));
     }
 }
 

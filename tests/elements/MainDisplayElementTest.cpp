@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include "core/ControlAndStatus.h"
 #include "core/MainDisplayControls.h"
 #include "elements/MainDisplayElement.h"
+#include "support/CountingAllocator.h"
 #include "support/FrameMaker.h"
 #include "support/PadHarness.h"
 #include "support/TestSupport.h"
@@ -76,6 +78,28 @@ TEST_F(MainDisplayElementTest, FrameIsQueuedRescaledToTheDisplaySizeAndPassesUnc
         EXPECT_EQ(qRgb(0, 0, 255), shown.data->pixel(d.width / 2, d.height / 2));
         EXPECT_DOUBLE_EQ(1280.0 / 720.0, record->GetAspectRatio());
     }
+}
+
+// The display keeps one rescaler: frames of one size after the first take no image memory.
+TEST_F(MainDisplayElementTest, FramesOfOneSizeReuseTheRescalersBuffers)
+{
+    const testsupport::CountingAllocator counter;  // made first: the display's buffers go first
+    MainDisplayElement element{hub};
+    testsupport::PadHarness<> pads(element);
+    boost::shared_ptr<MainDisplayControls> record = ControlsOf(element);
+    record->SetDisplaySize(320, 180);
+    const PassableItem<VideoFrame> frame = MakeFrame(cv::Size(1280, 720), cv::Scalar(255, 0, 0));
+    const std::int64_t before = counter.MadeBytes();
+    std::int64_t first = 0;
+    for (int i = 0; i < 4; ++i) {
+        pads.Pass(frame);
+        ASSERT_TRUE(record->HasImage());
+        EXPECT_EQ(320, record->PopImage().data->width());
+        if (i == 0)
+            first = counter.MadeBytes();
+    }
+    EXPECT_GT(first, before);
+    EXPECT_EQ(first, counter.MadeBytes());
 }
 
 // The element waits while the window has not taken the previous image.

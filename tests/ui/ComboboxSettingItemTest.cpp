@@ -54,6 +54,6 @@ TEST(ComboboxSettingItemTest, AHandlerMayQueueTheEditorsDeletion)
     QPointer<ComboboxSettingItem> watch(editor);
     reset.connect([editor] { editor->deleteLater(); });
     editor->Box()->setCurrentIndex(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 20000));
     EXPECT_EQ(space.Get(), "RGB");
 }

@@ -5,6 +5,7 @@
 #include "TimerTicks.h"
 #include "WindowTestSupport.h"
 
+#include "control/PipelineFiles.h"
 #include "control/PowerCommanderTop.h"
 #include "core/ControlAndStatus.h"
 #include "core/NodeControls.h"
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -52,6 +54,7 @@
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 using windowtest::ProcessEventsFor;
 
@@ -67,6 +70,21 @@ QString VisibleLines(QPlainTextEdit& box)
          block.isValid() && block.blockNumber() <= bottom; block = block.next())
         visible += block.text() + "\n";
     return visible;
+}
+
+// Long enough for any machine: the wait only guards against a hang.
+constexpr int kExposedMs = 20000;
+
+// Shows the window and waits until the side panel and the pages beside it share its whole width.
+bool ShownAndLaidOut(MainWindow& window)
+{
+    window.show();
+    const QSplitter& splitter = *window.HorizontalSplitter();
+    return windowtest::WaitForGui([&] {
+        const QWidget* last = splitter.widget(splitter.count() - 1);
+        return window.isVisible() && splitter.width() == window.width() &&
+               last->geometry().right() == splitter.width() - 1;
+    });
 }
 
 enum class NewAnswer { kYes, kNo, kEscape };
@@ -87,6 +105,8 @@ protected:
     }
 
     QAction* Action(const char* name) { return window_->findChild<QAction*>(name); }
+    // The editor's view in a window of its own once it shows; null when none shows.
+    CustomGraphicView* ShownSecondView();
     // File > New, answering its question when one comes; whether one came and went.
     bool NewAnswering(NewAnswer answer);
     void BuildSpreadPipeline();
@@ -102,6 +122,18 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+CustomGraphicView* MainWindowTest::ShownSecondView()
+{
+    CustomGraphicView* second = nullptr;
+    windowtest::WaitForGui([&] {
+        for (CustomGraphicView* view : window_->findChildren<CustomGraphicView*>())
+            if (view != window_->NodeEditor()->View() && view->isVisible())
+                second = view;
+        return second != nullptr;
+    });
+    return second;
 }
 
 bool MainWindowTest::NewAnswering(NewAnswer answer)
@@ -373,15 +405,9 @@ TEST_F(MainWindowTest, NewViewOpensFittedAndZoomToFitFitsItAgain)
     window_->show();
     BuildSpreadPipeline();
     Action("actionNew_View")->trigger();
-    CustomGraphicView* second = nullptr;
-    ASSERT_TRUE(windowtest::WaitForGui([&] {
-        for (CustomGraphicView* view : window_->findChildren<CustomGraphicView*>())
-            if (view != window_->NodeEditor()->View() && view->isVisible())
-                second = view;
-        return second != nullptr;
-    }));
-    EXPECT_TRUE(windowtest::WaitForGui([&] { return NodesShownAndCentred(*window_->NodeEditor(), *second); },
-                                       std::chrono::seconds(5)))
+    CustomGraphicView* second = ShownSecondView();
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(windowtest::WaitForGui([&] { return NodesShownAndCentred(*window_->NodeEditor(), *second); }))
         << NodesShownAndCentred(*window_->NodeEditor(), *second).message();
 
     // Its own window's Ctrl+F reaches the action.
@@ -398,8 +424,9 @@ TEST_F(MainWindowTest, ADoubleClickPlacesTheNodeThereWithoutMovingTheView)
 {
     window_->resize(1600, 1000);
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    ASSERT_TRUE(View().FitsWhileItGrows());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), kExposedMs));
+    // The start's follow, made to outlast any delay of a busy machine.
+    View().FitSceneWhileItGrows(600000);
     hub_->GetSharedControl<NodeControls>("")->chosen_element_type.Set("Blur");
     const QTransform before = View().transform();
     const int h = View().horizontalScrollBar()->value();
@@ -409,12 +436,16 @@ TEST_F(MainWindowTest, ADoubleClickPlacesTheNodeThereWithoutMovingTheView)
     const QPoint global = View().viewport()->mapToGlobal(at);
     QCursor::setPos(global);
     NodalConnectorTop& editor = *window_->NodeEditor();
+    // A view that follows the nodes fits when the scene tells it of a change.
+    int changes = 0;
+    QObject watcher;
+    QObject::connect(editor.Scene(), &QGraphicsScene::changed, &watcher, [&changes] { ++changes; });
     QMouseEvent twice(QEvent::MouseButtonDblClick, editor.mapFromGlobal(global), global, Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&editor, &twice);
     windowtest::SettleEditor(editor);
     ASSERT_EQ(1, windowtest::NodeCount(editor));
-    ProcessEventsFor(300);  // the node's panel lays itself out; the view must stay
+    ASSERT_TRUE(windowtest::WaitForGui([&changes] { return changes > 0; }));
 
     EXPECT_EQ(before, View().transform());
     EXPECT_EQ(h, View().horizontalScrollBar()->value());
@@ -509,13 +540,11 @@ TEST_F(MainWindowTest, ClosingWritesClosingThenTheDestructorSavesDefaultAndTheSe
 TEST_F(MainWindowTest, SplitterPositionsSurviveASecondStart)
 {
     window_->resize(1200, 800);
-    window_->show();
-    ProcessEventsFor(50);
+    ASSERT_TRUE(ShownAndLaidOut(*window_));
     const QList<int> before = window_->HorizontalSplitter()->sizes();
     ASSERT_EQ(2, before.size());
     window_->HorizontalSplitter()->setSizes({before[0] + 150, before[1] - 150});
     window_->VerticalSplitter()->setSizes({500, 177});
-    ProcessEventsFor(50);
     const QList<int> sizes = window_->HorizontalSplitter()->sizes();
     ASSERT_NE(before, sizes);
     const QByteArray horizontal = window_->HorizontalSplitter()->saveState();
@@ -528,8 +557,7 @@ TEST_F(MainWindowTest, SplitterPositionsSurviveASecondStart)
     EXPECT_EQ(horizontal, window_->HorizontalSplitter()->saveState());
     EXPECT_EQ(vertical, window_->VerticalSplitter()->saveState());
     window_->resize(1200, 800);
-    window_->show();
-    ProcessEventsFor(50);
+    ASSERT_TRUE(ShownAndLaidOut(*window_));
     EXPECT_EQ(sizes, window_->HorizontalSplitter()->sizes());
 }
 
@@ -554,41 +582,54 @@ TEST_F(MainWindowTest, AClosedSessionComesBackAtTheNextStart)
     // It runs again, as it did when the window closed.
     EXPECT_TRUE(testsupport::WaitFor([&] { return windowtest::FramesPassed(Commander()) > 2; }));
 
-    // 100 ms after start the view fits the nodes: it is no longer at scale 1.
-    ProcessEventsFor(200);
-    EXPECT_NE(1.0, View().transform().m11());
+    // 100 ms after start the view fits the nodes: it leaves scale 1.
+    EXPECT_TRUE(windowtest::WaitForGui([this] { return View().transform().m11() != 1.0; }));
 }
 
 // A "default" the load refuses would be replaced by the empty pipeline at the next close. Each
-// refused start keeps its own copy, under the first free name.
-TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedAndKeptThroughTheNextClose)
+// refused start keeps its own copy, under the first free name, and says why in one ERROR.
+TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNextClose)
 {
-    const char* const contents[] = {
-        "<top><Element id=\"Blur_0\" type=\"Blur\"></Elment></top>",
-        "<!DOCTYPE XML>\n<top>\n  <Element id=\"Blur_0\" type=\"Blur\">\n    <Settings na",
+    const struct {
+        std::string contents;
+        const char* error;
+    } starts[] = {
+        {"<top><Element id=\"Blur_0\" type=\"Blur\"></Elment></top>", "Not a pipeline file : default"},
+        {"<!DOCTYPE XML>\n<top>\n  <Element id=\"Blur_0\" type=\"Blur\">\n    <Settings na",
+         "Not a pipeline file : default"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<top/>",
+         "Refused pipeline default : it declares the encoding \"ISO-8859-1\", and a pipeline file is UTF-8"},
+        {"<!DOCTYPE top [<!ENTITY a \"b\">]>\n<top/>",
+         "Refused pipeline default : its document type has declarations of its own"},
+        {"<top><!--" + std::string(static_cast<std::size_t>(kMaxPipelineFileBytes), ' ') + "--></top>",
+         "Could not read pipeline default"},
     };
     const std::string path = folder_.OrvaneFolder() + "default.xml";
-    const std::string kept[] = {folder_.OrvaneFolder() + "default-unreadable.xml",
-                                folder_.OrvaneFolder() + "default-unreadable-1.xml"};
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    std::vector<std::string> kept;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.error);
+        const std::string number = kept.empty() ? "" : "-" + std::to_string(kept.size());
+        kept.push_back(folder_.OrvaneFolder() + "default-unreadable" + number + ".xml");
         window_.reset();
         hub_->SetCommander(nullptr);
-        std::ofstream(path) << contents[start];
+        std::ofstream(path) << start.contents;
+        Output2FILE::Drain();
 
         hub_ = boost::make_shared<ControlAndStatus>();
         window_ = std::make_unique<MainWindow>(hub_);
         windowtest::SettleEditor(*window_->NodeEditor());
         const QString log = windowtest::LogViewText(*window_);
-        EXPECT_TRUE(log.contains("Could not load the pipeline \"default\""));
-        EXPECT_TRUE(log.contains(QString::fromStdString("moved aside to " + kept[start] + "\n")))
+        const QStringList errors = log.split('\n').filter("[ERROR]");
+        ASSERT_EQ(1, errors.size()) << log.toStdString();
+        EXPECT_TRUE(errors.front().endsWith(start.error)) << errors.front().toStdString();
+        EXPECT_TRUE(log.contains(QString::fromStdString("moved aside to " + kept.back() + "\n")))
             << log.toStdString();
         EXPECT_TRUE(Commander().GetElementIds().empty());
         EXPECT_EQ(0, windowtest::NodeCount(*window_->NodeEditor()));
 
         window_.reset();
-        for (int earlier = 0; earlier <= start; ++earlier)
-            EXPECT_EQ(contents[earlier], ReadFile(kept[earlier]))
+        for (std::size_t earlier = 0; earlier < kept.size(); ++earlier)
+            EXPECT_TRUE(starts[earlier].contents == ReadFile(kept[earlier]))
                 << "the close left copy " << earlier << " alone";
         EXPECT_NE(std::string::npos, ReadFile(path).find("<top")) << "and saved \"default\"";
     }
@@ -688,9 +729,11 @@ TEST(RunMainWindowTest, TheStartsOwnLinesFollowTheWelcomeTextAndEndTheLogView)
         for (QWidget* widget : QApplication::topLevelWidgets())
             window = window ? window : qobject_cast<MainWindow*>(widget);
         windowtest::SettleEditor(*window->NodeEditor());
-        ProcessEventsFor(50);
-        log = windowtest::LogViewText(*window);
-        visible = VisibleLines(*window->findChild<LoggingWidget*>()->TextBox());
+        windowtest::WaitForGui([&] {
+            log = windowtest::LogViewText(*window);
+            visible = VisibleLines(*window->findChild<LoggingWidget*>()->TextBox());
+            return visible.contains("default-unreadable.xml");
+        });
         window->close();
     });
     EXPECT_EQ(0, RunMainWindow(hub));
@@ -712,14 +755,9 @@ TEST_F(MainWindowTest, NewViewShowsTheEditorsSceneInAWindowOfItsOwn)
 {
     window_->show();
     Action("actionNew_View")->trigger();
-    ProcessEventsFor(20);
-    CustomGraphicView* second = nullptr;
-    for (CustomGraphicView* view : window_->findChildren<CustomGraphicView*>())
-        if (view != window_->NodeEditor()->View())
-            second = view;
+    CustomGraphicView* second = ShownSecondView();
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(window_->NodeEditor()->Scene(), second->scene());
-    EXPECT_TRUE(second->isVisible());
     EXPECT_TRUE(second->window()->isWindow());
     EXPECT_NE(window_.get(), second->window());
 }

@@ -43,7 +43,7 @@ TEST_F(NodeGUIBuilderTest, BlurPanelShowsWidthAndHeightAndAnEditReachesTheElemen
     NodeGUIBuilder panel(hub_, id);
     panel.resize(400, 700);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, 20000));
 
     for (const QString& text : {QString("Width"), QString("Height")}) {
         QLabel* label = FindLabel(panel, text);

@@ -166,7 +166,7 @@ TEST_F(PreviewWidgetTest, ARateOutsideTheRangeStillRequests)
 {
     settings_->max_preview_framerate.Set(0.0);
     const std::unique_ptr<PreviewWidget> preview = Shown(100, 100);
-    EXPECT_TRUE(WaitForGui([&] { return controls_.IsPreviewWanted(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitForGui([&] { return controls_.IsPreviewWanted(); }));
 }
 
 // At rate 1 the second request comes about a second after the first, and not while
@@ -176,10 +176,10 @@ TEST_F(PreviewWidgetTest, RequestsNoFasterThanTheRate)
     settings_->max_preview_framerate.Set(1.0);
     const std::unique_ptr<PreviewWidget> shown = Shown(64, 64);
     PreviewWidget& preview = *shown;
-    ASSERT_TRUE(WaitForGui([&] { return controls_.IsPreviewWanted(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitForGui([&] { return controls_.IsPreviewWanted(); }));
     const StopWatch since_first;
     Serve(preview, cv::Size(64, 48));
-    ASSERT_TRUE(WaitForGui([&] { return controls_.IsPreviewWanted(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitForGui([&] { return controls_.IsPreviewWanted(); }));
     EXPECT_GT(since_first.GetElapsedSeconds(), 0.9);
 }
 

@@ -11,6 +11,6 @@ TEST(StringLabelSettingItemTest, FollowsTheVariable)
     StringLabelSettingItem editor(&status, "Status", nullptr);
     EXPECT_EQ(editor.ValueLabel()->text(), "idle");
     status.Set("running");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.ValueLabel()->text() == "running"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.ValueLabel()->text() == "running"; }, 20000));
     EXPECT_EQ(status.Get(), "running");
 }

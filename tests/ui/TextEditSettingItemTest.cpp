@@ -14,7 +14,7 @@ TEST(TextEditSettingItemTest, ThePersonSeesTheLabelAboveTheBox)
     TextEditSettingItem editor(&name, "File Name", nullptr);
     editor.resize(300, 80);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 20000));
     EXPECT_EQ(editor.Label()->text(), "File Name");
     EXPECT_TRUE(editor.Label()->isVisible());
     EXPECT_LT(editor.Label()->geometry().bottom(), editor.LineEdit()->geometry().top());

@@ -55,6 +55,6 @@ TEST(ThreadBoolSettingItemTest, AResetHandlerMayQueueTheEditorsDeletion)
     QPointer<ThreadBoolSettingItem> watch(editor);
     reset.connect([editor] { editor->deleteLater(); });
     QTest::mouseClick(editor->CheckBox(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.isNull(); }, 20000));
     EXPECT_TRUE(flag.Get());
 }

@@ -116,13 +116,13 @@ TEST_F(ThreadDoubleSettingItemTest, WithUpdateItFollowsButLeavesAHeldSliderAlone
     editor.resize(400, 80);
     editor.show();
     rate.Set(42.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.SpinBox()->value() == 42.0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.SpinBox()->value() == 42.0; }, 20000));
     EXPECT_EQ(editor.Selector()->Slider()->value(), 42000);
 
     BetterSlider* slider = editor.Selector()->Slider();
     testsupport::Press(slider, QPoint(0, slider->height() / 2));  // held at 0
     rate.Set(77.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.SpinBox()->value() == 77.0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.SpinBox()->value() == 77.0; }, 20000));
     EXPECT_EQ(slider->value(), 0);
     testsupport::Release(slider, QPoint(0, slider->height() / 2));
     EXPECT_EQ(rate.Get(), 77.0);

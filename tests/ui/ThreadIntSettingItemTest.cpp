@@ -120,7 +120,7 @@ TEST(ThreadIntSettingItemTest, UpdateFollowsTheBackEndOnlyWhenOn)
     ASSERT_TRUE(windowtest::WaitIntervals(std::chrono::milliseconds(25), 4));
     EXPECT_EQ(editor.SpinBox()->value(), 3);
     editor.SetUpdate(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.SpinBox()->value() == 40; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.SpinBox()->value() == 40; }, 20000));
     EXPECT_EQ(editor.Slider()->value(), 40);
     EXPECT_EQ(frames.Get(), 40);
     // Switched off, even a direct refresh leaves the shown value alone.

@@ -4,6 +4,7 @@
 #include "control/PowerCommanderTop.h"
 #include "control/ServerQt.h"
 #include "core/ControlAndStatus.h"
+#include "core/CustomException.h"
 #include "core/FILELog.h"
 #include "core/MoveAside.h"
 #include "core/SharedGUI.h"
@@ -48,6 +49,18 @@ const char* const kDefaultPipeline = "default";
 // so the close saves beside it.
 const char* const kUnreadableDefault = "default-unreadable";
 
+// Logs the failure being handled, that of the step "what". Inside a catch block only.
+void LogFailure(const char* what) noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        FILE_LOG(logERROR) << "Could not " << what << " : " << error.what();
+    } catch (...) {
+        FILE_LOG(logERROR) << "Could not " << what;
+    }
+}
+
 // Runs one step of start-up or shutdown; a failure is logged and never escapes.
 template <typename Step>
 bool Guarded(const char* what, Step step) noexcept
@@ -55,10 +68,22 @@ bool Guarded(const char* what, Step step) noexcept
     try {
         step();
         return true;
-    } catch (const std::exception& error) {
-        FILE_LOG(logERROR) << "Could not " << what << " : " << error.what();
     } catch (...) {
-        FILE_LOG(logERROR) << "Could not " << what;
+        LogFailure(what);
+    }
+    return false;
+}
+
+// The start's load of "default". The store fails with a CustomException, whose ERROR, naming
+// the pipeline and why, is in the log already: the window adds no second one.
+bool LoadDefault(ControlAndStatus& hub) noexcept
+{
+    try {
+        hub.load_signal(kDefaultPipeline);
+        return true;
+    } catch (const CustomException&) {
+    } catch (...) {
+        LogFailure("load the pipeline \"default\"");
     }
     return false;
 }
@@ -185,7 +210,7 @@ void MainWindow::LoadDefaultPipeline()
     if (!QFileInfo::exists(QString::fromStdString(path)))
         return;
     // Loading leaves a pipeline stopped; the session was running when it was closed.
-    if (Guarded("load the pipeline \"default\"", [this] { hub_->load_signal(kDefaultPipeline); }))
+    if (LoadDefault(*hub_))
         Guarded("start the pipeline \"default\"", [this] { commander_->Start(); });
     else
         KeepRefusedDefault(path);
