@@ -18,6 +18,23 @@
 #include "elements/OpenCvVideoCapture.h"
 #include "elements/RawImageReader.h"
 
+namespace {
+
+// Why the path names no regular file that can be read; empty when it does.
+std::string WhyUnreadable(const std::string& path)
+{
+    FileOutcome outcome;
+    const int file = OpenRegularFileForReading(path, outcome);
+    if (outcome.problem == FileProblem::kNotRegular)
+        return "Not a regular file: " + path;
+    if (file < 0)
+        return "Could not open " + path + ": " + outcome.Describe();
+    ::close(file);
+    return std::string();
+}
+
+}  // namespace
+
 VideoReaderElement::VideoReaderElement(boost::shared_ptr<ControlAndStatus> context_in)
     : VideoReaderElement(context_in, [] { return boost::make_shared<OpenCvVideoCapture>(); })
 {
@@ -56,30 +73,37 @@ void VideoReaderElement::Reset()
 
 boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std::string& path)
 {
+    raw_problem_.clear();
+    // Before the capture, which takes a raw file for a video of FFmpeg's own and writes its
+    // complaints to the standard error.
+    if (RawImageReader::HasRawHeader(path)) {
+        const auto raw = boost::make_shared<RawImageReader>();
+        raw->Open(path);
+        raw_problem_ = raw->Problem();
+        return raw;
+    }
     const boost::shared_ptr<ImageReaderInterface> sequence = boost::make_shared<BmpReader>();
     if (sequence->Open(path))
         return sequence;
+    // Stays even unopened: the element then says why.
     const boost::shared_ptr<ImageReaderInterface> video = boost::make_shared<AVIVideoReader>(make_capture_());
-    if (video->Open(path))
-        return video;
-    // The last resort stays even unopened: its frames then report the failure.
-    const boost::shared_ptr<ImageReaderInterface> raw = boost::make_shared<RawImageReader>();
-    raw->Open(path);
-    return raw;
+    video->Open(path);
+    return video;
 }
 
 std::string VideoReaderElement::WhyNotPlayable()
 {
     const std::string& path = opened_path_;
+    // An opened reader has read the file.
+    if (!reader_->IsOpen()) {
+        const std::string unreadable = WhyUnreadable(path);
+        if (!unreadable.empty())
+            return unreadable;
+        if (!raw_problem_.empty())
+            return raw_problem_;
+    }
     if (reader_->IsOpen())
         return path + " does not tell how many frames it holds, so it cannot be played";
-    FileOutcome outcome;
-    const int file = OpenRegularFileForReading(path, outcome);
-    if (outcome.problem == FileProblem::kNotRegular)
-        return "Not a regular file: " + path;
-    if (file < 0)
-        return "Could not open " + path + ": " + outcome.Describe();
-    ::close(file);
     if (ProbeMedia(path) == MediaContent::kNoVideoStream)
         return path + " has no video stream";
     return path + " is not readable as a video";
