@@ -57,6 +57,8 @@ bool AVIVideoReader::Open(std::string path)
     // Reading frame 0 proves the file decodes; a request for frame 1 then reads on.
     next_frame_ = 0;
     first_frame_ = Decode(0);
+    if (first_frame_.empty())
+        Close();
     return !first_frame_.empty();
 }
 

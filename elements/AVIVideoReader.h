@@ -22,7 +22,8 @@ public:
     explicit AVIVideoReader(boost::shared_ptr<VideoCaptureInterface> capture);
     ~AVIVideoReader() override;
 
-    // True when the file opened and its first frame could be read.
+    // True when the file opened and its first frame could be read; otherwise the reader
+    // stays closed.
     bool Open(std::string path) override;
     bool Close() override;
     bool IsOpen() override;

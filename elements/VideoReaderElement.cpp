@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "core/ControlAndStatus.h"
 #include "core/FILELog.h"
@@ -19,6 +20,27 @@
 #include "elements/RawImageReader.h"
 
 namespace {
+
+// Told by the name's extension alone: a picture is not decoded to say why it does not play.
+bool IsPictureFile(const std::string& path)
+{
+    try {
+        return cv::haveImageWriter(path);
+    } catch (const cv::Exception&) {
+        return false;
+    }
+}
+
+// A picture whose name has no number to join it to a sequence.
+bool IsLonePicture(const std::string& path)
+{
+    try {
+        BmpReader::SequenceNumber(path);
+        return false;
+    } catch (const std::exception&) {
+        return IsPictureFile(path);
+    }
+}
 
 // Why the path names no regular file that can be read; empty when it does.
 std::string WhyUnreadable(const std::string& path)
@@ -85,7 +107,7 @@ boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std
     const boost::shared_ptr<ImageReaderInterface> sequence = boost::make_shared<BmpReader>();
     if (sequence->Open(path))
         return sequence;
-    // Stays even unopened: the element then says why.
+    // Kept even closed: the element then says why.
     const boost::shared_ptr<ImageReaderInterface> video = boost::make_shared<AVIVideoReader>(make_capture_());
     video->Open(path);
     return video;
@@ -102,6 +124,9 @@ std::string VideoReaderElement::WhyNotPlayable()
         if (!raw_problem_.empty())
             return raw_problem_;
     }
+    if (IsLonePicture(path))
+        return path + " is a picture, not a numbered sequence: the pictures of a sequence are named " +
+               "name_<number>.<extension>";
     if (reader_->IsOpen())
         return path + " does not tell how many frames it holds, so it cannot be played";
     if (ProbeMedia(path) == MediaContent::kNoVideoStream)

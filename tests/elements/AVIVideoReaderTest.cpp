@@ -280,6 +280,8 @@ TEST(AVIVideoReaderCounts, OpenNeedsAReadableFirstFrame)
     AVIVideoReader reader(capture);
     EXPECT_FALSE(reader.Open("fake.avi"));  // opens, but no first frame
     EXPECT_EQ(1, capture->reads);
+    EXPECT_FALSE(reader.IsOpen()) << "the capture stays open";
+    EXPECT_EQ(0, reader.GetNumberOfFrames());
     capture->opens = false;
     capture->frames.push_back(cv::Mat(2, 2, CV_8UC1));
     EXPECT_FALSE(reader.Open("fake.avi"));

@@ -349,12 +349,16 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayIsOneErrorSayingWhyAndBlanksT
     WriteSequence();
     element.SetId("Video Read_0");
     std::ofstream(dir.File("notes.avi")) << "not a video";
+    ASSERT_TRUE(cv::imwrite(dir.File("photo.png"), cv::Mat(4, 5, CV_8UC3, cv::Scalar(1, 2, 3))));
+    std::ofstream(dir.File("c_7.png")) << "not a picture";
     const std::string size = RawSetting("_width", "4") + RawSetting("_height", "3");
     WriteRawFile(dir.File("header.raw"), RawHeader(size + RawSetting("_channels", "3")), "");
     WriteRawFile(dir.File("deep.raw"), RawHeader(size + RawSetting("_bits_per_pixel", "16")), "pixels");
     videofixtures::WriteSound(dir.File("sound.wav"));
     ASSERT_EQ(50u, videofixtures::WriteVideo(dir.File("whole.mp4"), "mp4v", 50, 25.0).size());
     videofixtures::CutShort(dir.File("whole.mp4"), dir.File("cut.mp4"), 50);
+    const std::string lone_picture = " is a picture, not a numbered sequence: the pictures of a sequence are "
+                                     "named name_<number>.<extension>";
     const struct {
         std::string path;
         std::string error;
@@ -369,6 +373,9 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayIsOneErrorSayingWhyAndBlanksT
          "Raw video file " + dir.File("header.raw") + " does not hold one whole frame of 36 bytes"},
         {dir.File("deep.raw"),
          "Raw video file " + dir.File("deep.raw") + " has a header that describes no frames it can play"},
+        {dir.File("photo.png"), dir.File("photo.png") + lone_picture},
+        {dir.File("a_x.png"), dir.File("a_x.png") + lone_picture},
+        {dir.File("c_7.png"), dir.File("c_7.png") + " is not readable as a video"},
     };
     for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {
