@@ -21,7 +21,7 @@ public:
     ~RawImageReader() override;
 
     // Whether the file begins as this reader's files do: a header whose text is a "Loader"
-    // document. Reads only the header, through the checked open, and parses nothing.
+    // document. Reads only the header, through the checked open; the XML is not parsed.
     static bool HasRawHeader(const std::string& path);
 
     // Opens read-only; false for a file that cannot be opened, is not a regular file (a

@@ -206,9 +206,11 @@ TEST_F(RawImageReaderTest, ShortFilesAndMissingFilesAreRefused)
         std::ofstream(path, std::ios::binary) << content;
         EXPECT_FALSE(reader.Open(path)) << content.size();
         ExpectUnopened(reader, "short file");
+        EXPECT_EQ("Raw video file " + path + " ends within its header of 1024 bytes", reader.Problem());
     }
     EXPECT_FALSE(reader.Open(dir.File("missing.raw")));
     ExpectUnopened(reader, "missing file");
+    EXPECT_EQ("", reader.Problem()) << "the video reader says why a file cannot be opened";
     EXPECT_FALSE(reader.Open(""));
     ExpectUnopened(reader, "empty path");
 }
