@@ -1,7 +1,8 @@
 // Plays a video file that OpenCV decodes. Reads on from the last frame and seeks only
 // when asked for another one; frame 0, decoded to prove the file at open, is kept and
-// served from memory, since some files (those of one frame) cannot seek back to it.
-// Every operation takes the reader's own mutex.
+// served from memory, since some files (those of one frame) cannot seek back to it. Frames
+// are turned as the file's display matrix asks, so that a video shows as FFmpeg's player
+// shows it. Every operation takes the reader's own mutex.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ public:
     explicit AVIVideoReader(boost::shared_ptr<VideoCaptureInterface> capture);
     ~AVIVideoReader() override;
 
-    // True when the file opened and its first frame could be read.
+    // True when the file opened and its first frame could be read; otherwise the reader
+    // stays closed.
     bool Open(std::string path) override;
     bool Close() override;
     bool IsOpen() override;
@@ -33,13 +35,15 @@ public:
     std::int64_t GetNumberOfFrames() override;
 
 private:
-    // Frame `frame` from the capture, seeking unless it stands there; empty when none came.
+    // Frame `frame` from the capture, seeking unless it stands there, turned; empty when none
+    // came.
     cv::Mat Decode(std::int64_t frame);
 
     boost::shared_ptr<VideoCaptureInterface> capture_;
-    // guards capture_, frame_rate_, first_frame_, next_frame_ and readable_frames_
+    // guards capture_, frame_rate_, turn_, first_frame_, next_frame_ and readable_frames_
     boost::recursive_mutex mutex_;
     FrameRate frame_rate_;
+    int turn_ = 0;  // clockwise, in degrees
     cv::Mat first_frame_;
     // The frame the capture reads next; -1 when unknown (nothing opened, or a failure).
     std::int64_t next_frame_ = -1;

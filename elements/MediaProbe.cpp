@@ -1,7 +1,11 @@
 #include "elements/MediaProbe.h"
 
+#include <cmath>
+#include <cstdint>
+
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
 
 namespace {
@@ -30,6 +34,16 @@ private:
     AVFormatContext* context_ = nullptr;
 };
 
+// The matrix's angle is counter-clockwise; FFmpeg's player turns the picture by its negative.
+int ClockwiseQuarterTurn(double counter_clockwise)
+{
+    // A matrix that maps the picture to nothing has no angle.
+    if (!std::isfinite(counter_clockwise))
+        return 0;
+    const long clockwise = ((-std::lround(counter_clockwise)) % 360 + 360) % 360;
+    return clockwise % 90 == 0 ? static_cast<int>(clockwise) : 0;
+}
+
 }  // namespace
 
 MediaContent ProbeMedia(const std::string& path)
@@ -46,4 +60,24 @@ MediaContent ProbeMedia(const std::string& path)
             return MediaContent::kVideoStream;
     }
     return MediaContent::kNoVideoStream;
+}
+
+int ProbeRotation(const std::string& path)
+{
+    OpenedInput input(path);
+    const AVFormatContext* context = input.Context();
+    if (context == nullptr)
+        return 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        // The first video stream is the one OpenCV's capture decodes.
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        std::size_t size = 0;
+        const std::uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+        if (matrix == nullptr || size < 9 * sizeof(std::int32_t))
+            return 0;
+        return ClockwiseQuarterTurn(av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)));
+    }
+    return 0;
 }

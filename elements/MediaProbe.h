@@ -1,6 +1,7 @@
-// Tells what a file that OpenCV's capture would not open holds, so that the log can say why
-// it does not play: the streams are read with FFmpeg's own demuxers, without decoding.
-// Safe on any thread; the caller checks first that the path names a regular file.
+// Tells what a video file holds beyond what OpenCV's capture says: why it does not play, for
+// the log, and how its picture is turned. The streams are read with FFmpeg's own demuxers,
+// without decoding. Safe on any thread; the caller checks first that the path names a
+// regular file.
 #pragma once
 
 #include <string>
@@ -12,3 +13,8 @@ enum class MediaContent {
 };
 
 MediaContent ProbeMedia(const std::string& path);
+
+// The turn, clockwise in degrees (0, 90, 180 or 270), that shows the file's video as FFmpeg's
+// player does: the display matrix of its first video stream, which phones write for a
+// portrait video. 0 when there is none, it turns by no quarter, or the file cannot be read.
+int ProbeRotation(const std::string& path);

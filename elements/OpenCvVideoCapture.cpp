@@ -32,7 +32,12 @@ bool OpenCvVideoCapture::Open(const std::string& path)
     std::lock_guard<std::mutex> lock(CaptureLock());
     // FFmpeg reads every format the system plays; trying each back end in turn costs time
     // on every file that is not a video, and each writes its own complaints.
-    return capture_.open(path, cv::CAP_FFMPEG);
+    if (!capture_.open(path, cv::CAP_FFMPEG))
+        return false;
+    // OpenCV 4.6 turns a video whose display matrix asks for a quarter turn the wrong way
+    // round; the video reader turns the frames itself.
+    capture_.set(cv::CAP_PROP_ORIENTATION_AUTO, 0.0);
+    return true;
 }
 
 bool OpenCvVideoCapture::IsOpened() const

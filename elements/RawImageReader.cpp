@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -22,7 +23,45 @@ const std::int64_t kMaxFrameBytes = 256LL * 1024 * 1024;
 // Raw files pass 2 GiB easily; positions must not wrap.
 static_assert(sizeof(off_t) == 8, "64-bit file offsets are needed");
 
+// Whether the text, past what may come before an XML document's root (a byte order mark,
+// white space, the declaration, comments), opens the "Loader" element.
+bool BeginsAsLoader(const std::string& text)
+{
+    const std::string blank = " \t\r\n";
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while ((at = text.find_first_not_of(blank, at)) != std::string::npos) {
+        const char* end = text.compare(at, 2, "<?") == 0     ? "?>"
+                          : text.compare(at, 4, "<!--") == 0 ? "-->"
+                          : text.compare(at, 2, "<!") == 0   ? ">"
+                                                             : nullptr;
+        if (end == nullptr)
+            break;
+        at = text.find(end, at + 2);
+        if (at == std::string::npos)
+            return false;
+        at += std::char_traits<char>::length(end);
+    }
+    const std::string root = "<Loader";
+    return at != std::string::npos && text.compare(at, root.size(), root) == 0 &&
+           at + root.size() < text.size() && (blank + "/>").find(text[at + root.size()]) != std::string::npos;
+}
+
 }  // namespace
+
+bool RawImageReader::HasRawHeader(const std::string& path)
+{
+    FileOutcome outcome;
+    const int fd = OpenRegularFileForReading(path, outcome);
+    if (fd < 0)
+        return false;
+    std::string header(static_cast<std::size_t>(VideoFormat::GetHeaderSize()), '\0');
+    const ssize_t bytes_read = ::read(fd, &header[0], header.size());
+    ::close(fd);
+    if (bytes_read <= 0)
+        return false;
+    header.resize(static_cast<std::size_t>(bytes_read));
+    return BeginsAsLoader(header.substr(0, header.find('\0')));
+}
 
 RawImageReader::~RawImageReader()
 {
@@ -32,6 +71,7 @@ RawImageReader::~RawImageReader()
 bool RawImageReader::Open(std::string path)
 {
     Close();
+    problem_.clear();
     path_.Set(path);
     file_ = OpenRegularFile(path);
     if (file_ == nullptr)
@@ -80,31 +120,36 @@ bool RawImageReader::ReadHeader()
         // this reader is tried on are not.
         FILE_LOG(logDEBUG) << "Error reading in file " << path_.Get() << ": " << bytes_read << " of "
                            << VideoFormat::GetHeaderSize() << " bytes of the header";
+        problem_ = "Raw video file " + path_.Get() + " ends within its header of " +
+                   std::to_string(VideoFormat::GetHeaderSize()) + " bytes";
         return false;
     }
     // The text ends at the first NUL of what was actually read.
     const auto end = std::find(header.begin(), header.begin() + bytes_read, '\0');
     const std::string text(header.begin(), end);
+    bool playable = false;
     try {
-        return format_.settings.loader.FromString(text) && IsPlayableFormat();
+        playable = format_.settings.loader.FromString(text) && IsPlayableFormat();
     } catch (const std::exception&) {
         // A header naming settings the format lacks, or nesting them, is not ours.
-        return false;
     }
+    if (!playable)
+        problem_ = "Raw video file " + path_.Get() + " has a header that describes no frames it can play";
+    return playable;
 }
 
 bool RawImageReader::FramesFitTheFile()
 {
     const std::int64_t frame_size = format_.GetFrameSize();
     if (frame_size > kMaxFrameBytes) {
-        FILE_LOG(logERROR) << "Raw video frame of " << frame_size << " bytes is larger than "
-                           << kMaxFrameBytes << " bytes in " << path_.Get();
+        problem_ = "Raw video frame of " + std::to_string(frame_size) + " bytes is larger than " +
+                   std::to_string(kMaxFrameBytes) + " bytes in " + path_.Get();
         return false;
     }
     frames_at_open_ = GetNumberOfFrames();
     if (frames_at_open_ < 1) {
-        FILE_LOG(logERROR) << "Raw video file " << path_.Get() << " does not hold one whole frame of "
-                           << frame_size << " bytes";
+        problem_ = "Raw video file " + path_.Get() + " does not hold one whole frame of " +
+                   std::to_string(frame_size) + " bytes";
         return false;
     }
     return true;

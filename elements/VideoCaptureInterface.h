@@ -12,6 +12,7 @@ public:
     virtual ~VideoCaptureInterface() = default;
 
     virtual bool Open(int device) = 0;
+    // A video file's frames come as it stores them, not turned as its display matrix asks.
     virtual bool Open(const std::string& path) = 0;
     virtual bool IsOpened() const = 0;
     // The next frame; false (and an empty image) when none came.

@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "core/ControlAndStatus.h"
 #include "core/FILELog.h"
@@ -17,6 +18,44 @@
 #include "elements/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
 #include "elements/RawImageReader.h"
+
+namespace {
+
+// Told by the name's extension alone: a picture is not decoded to say why it does not play.
+bool IsPictureFile(const std::string& path)
+{
+    try {
+        return cv::haveImageWriter(path);
+    } catch (const cv::Exception&) {
+        return false;
+    }
+}
+
+// A picture whose name has no number to join it to a sequence.
+bool IsLonePicture(const std::string& path)
+{
+    try {
+        BmpReader::SequenceNumber(path);
+        return false;
+    } catch (const std::exception&) {
+        return IsPictureFile(path);
+    }
+}
+
+// Why the path names no regular file that can be read; empty when it does.
+std::string WhyUnreadable(const std::string& path)
+{
+    FileOutcome outcome;
+    const int file = OpenRegularFileForReading(path, outcome);
+    if (outcome.problem == FileProblem::kNotRegular)
+        return "Not a regular file: " + path;
+    if (file < 0)
+        return "Could not open " + path + ": " + outcome.Describe();
+    ::close(file);
+    return std::string();
+}
+
+}  // namespace
 
 VideoReaderElement::VideoReaderElement(boost::shared_ptr<ControlAndStatus> context_in)
     : VideoReaderElement(context_in, [] { return boost::make_shared<OpenCvVideoCapture>(); })
@@ -56,30 +95,40 @@ void VideoReaderElement::Reset()
 
 boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std::string& path)
 {
+    raw_problem_.clear();
+    // Before the capture, which takes a raw file for a video of FFmpeg's own and writes its
+    // complaints to the standard error.
+    if (RawImageReader::HasRawHeader(path)) {
+        const auto raw = boost::make_shared<RawImageReader>();
+        raw->Open(path);
+        raw_problem_ = raw->Problem();
+        return raw;
+    }
     const boost::shared_ptr<ImageReaderInterface> sequence = boost::make_shared<BmpReader>();
     if (sequence->Open(path))
         return sequence;
+    // Kept even closed: the element then says why.
     const boost::shared_ptr<ImageReaderInterface> video = boost::make_shared<AVIVideoReader>(make_capture_());
-    if (video->Open(path))
-        return video;
-    // The last resort stays even unopened: its frames then report the failure.
-    const boost::shared_ptr<ImageReaderInterface> raw = boost::make_shared<RawImageReader>();
-    raw->Open(path);
-    return raw;
+    video->Open(path);
+    return video;
 }
 
 std::string VideoReaderElement::WhyNotPlayable()
 {
     const std::string& path = opened_path_;
+    // An opened reader has read the file.
+    if (!reader_->IsOpen()) {
+        const std::string unreadable = WhyUnreadable(path);
+        if (!unreadable.empty())
+            return unreadable;
+        if (!raw_problem_.empty())
+            return raw_problem_;
+    }
+    if (IsLonePicture(path))
+        return path + " is a picture, not a numbered sequence: the pictures of a sequence are named " +
+               "name_<number>.<extension>";
     if (reader_->IsOpen())
         return path + " does not tell how many frames it holds, so it cannot be played";
-    FileOutcome outcome;
-    const int file = OpenRegularFileForReading(path, outcome);
-    if (outcome.problem == FileProblem::kNotRegular)
-        return "Not a regular file: " + path;
-    if (file < 0)
-        return "Could not open " + path + ": " + outcome.Describe();
-    ::close(file);
     if (ProbeMedia(path) == MediaContent::kNoVideoStream)
         return path + " has no video stream";
     return path + " is not readable as a video";

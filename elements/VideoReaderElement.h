@@ -31,7 +31,8 @@ public:
     VideoReaderElement(boost::shared_ptr<ControlAndStatus> context, CaptureMaker make_capture);
     ~VideoReaderElement() override;
 
-    // Makes the first reader that accepts "_file_path"; the play position stays while the
+    // Makes the reader of "_file_path": the raw video reader for a file with its header,
+    // otherwise the first reader that accepts the file. The play position stays while the
     // file has frames, and is 0 otherwise.
     void Reset() override;
     // Throws "Could not read frame" while no reader plays the path or the file yields no
@@ -61,12 +62,13 @@ private:
     ThreadSafeVariable<std::string> file_path_;
     ThreadSafeVariable<bool> pause_{false};
     FrameNumber frame_number_;
-    // guards reader_, opened_path_, shown_size_, blank_handed_on_ and failures_
+    // guards reader_, opened_path_, raw_problem_, shown_size_, blank_handed_on_ and failures_
     boost::recursive_mutex reader_mutex_;
     boost::shared_ptr<CameraControls> camera_controls_;
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};
     std::string opened_path_;
+    std::string raw_problem_;       // why the raw video file at opened_path_ does not play, if it is one
     cv::Size shown_size_;           // of the last frame of a file handed on
     bool blank_handed_on_ = false;  // by the pass before
     OncePerPath failures_;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config git
   qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5network5 libqt5test5
-  libopencv-dev libavformat-dev
+  libopencv-dev libavformat-dev libavcodec-dev
   libboost-thread-dev libboost-system-dev libboost-chrono-dev libboost-date-time-dev
   libpugixml-dev
   libqcustomplot-dev

@@ -106,6 +106,58 @@ TEST(AVIVideoReaderFiles, AVideoOfOneFrameShowsItEveryTime)
     EXPECT_GE(written, 1) << "this OpenCV build writes none of the codecs";
 }
 
+// Which corner of the picture holds the red mark; "" when not exactly one does.
+std::string RedCorner(const cv::Mat& image)
+{
+    const int side = 16;
+    const struct {
+        const char* name;
+        cv::Point at;
+    } corners[] = {{"top left", {0, 0}},
+                   {"top right", {image.cols - side, 0}},
+                   {"bottom left", {0, image.rows - side}},
+                   {"bottom right", {image.cols - side, image.rows - side}}};
+    std::string found;
+    for (const auto& corner : corners) {
+        const cv::Scalar mean = cv::mean(image(cv::Rect(corner.at, cv::Size(side, side))));
+        if (mean[2] > 150 && mean[1] < 100 && mean[0] < 100)
+            found += found.empty() ? corner.name : " and " + std::string(corner.name);
+    }
+    return found;
+}
+
+// A phone keeps a portrait video as landscape frames and a display matrix that turns them;
+// each frame shows as FFmpeg's player shows it. The rotation is counter-clockwise, and the
+// player turns the picture back by it.
+TEST(AVIVideoReaderFiles, AVideoTurnedByItsContainerShowsAsFFmpegsPlayerShowsIt)
+{
+    testsupport::TempDir dir;
+    cv::Mat marked(48, 64, CV_8UC3, cv::Scalar(128, 128, 128));
+    marked(cv::Rect(0, 0, 16, 16)).setTo(cv::Scalar(0, 0, 255));
+    ASSERT_TRUE(videofixtures::WriteFrames(dir.File("stored.mp4"), "mp4v", {marked, marked, marked}, 25.0));
+    const struct {
+        int rotation;
+        cv::Size size;
+        const char* corner;
+    } cases[] = {{0, {64, 48}, "top left"},
+                 {-90, {48, 64}, "top right"},
+                 {180, {64, 48}, "bottom right"},
+                 {90, {48, 64}, "bottom left"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("rotation " + std::to_string(c.rotation));
+        const std::string path = dir.File("turned" + std::to_string(c.rotation) + ".mp4");
+        ASSERT_TRUE(videofixtures::RemuxWithRotation(dir.File("stored.mp4"), path, c.rotation));
+        AVIVideoReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        ASSERT_EQ(3, reader.GetNumberOfFrames());
+        for (int frame : {0, 2, 1}) {
+            const cv::Mat image = reader.GetFrame(frame).data->image;
+            EXPECT_EQ(c.size, image.size()) << "frame " << frame;
+            EXPECT_EQ(c.corner, RedCorner(image)) << "frame " << frame;
+        }
+    }
+}
+
 TEST(AVIVideoReaderFiles, WhatDoesNotDecodeDoesNotOpen)
 {
     testsupport::TempDir dir;
@@ -228,6 +280,8 @@ TEST(AVIVideoReaderCounts, OpenNeedsAReadableFirstFrame)
     AVIVideoReader reader(capture);
     EXPECT_FALSE(reader.Open("fake.avi"));  // opens, but no first frame
     EXPECT_EQ(1, capture->reads);
+    EXPECT_FALSE(reader.IsOpen()) << "the capture stays open";
+    EXPECT_EQ(0, reader.GetNumberOfFrames());
     capture->opens = false;
     capture->frames.push_back(cv::Mat(2, 2, CV_8UC1));
     EXPECT_FALSE(reader.Open("fake.avi"));

@@ -157,7 +157,46 @@ TEST_F(RawImageReaderTest, HostileHeadersAreRefused)
         RawImageReader reader;
         EXPECT_FALSE(reader.Open(path)) << c.what;
         ExpectUnopened(reader, c.what);
+        EXPECT_EQ("Raw video file " + path + " has a header that describes no frames it can play",
+                  reader.Problem())
+            << c.what;
     }
+}
+
+// The video reader asks before any other reader tries the file.
+TEST_F(RawImageReaderTest, TellsItsFilesByTheStartOfTheHeader)
+{
+    const std::string settings = RawSetting("_width", "4") + RawSetting("_height", "3");
+    const struct {
+        const char* what;
+        std::string start;
+        bool raw;
+    } cases[] = {
+        {"written header", Header(4, 3, 1), true},
+        {"no declaration", "<Loader>" + settings + "</Loader>", true},
+        {"byte order mark, comment and blanks",
+         "\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<!-- x -->\r\n\t<Loader>", true},
+        {"attributes on the root", "<Loader name=\"format\">", true},
+        {"cut off", Header(4, 3, 1).substr(0, 30), true},
+        {"empty", "", false},
+        {"not xml", "width=4 height=3", false},
+        {"another root", "<?xml version=\"1.0\"?>\n<Other><Loader></Loader></Other>", false},
+        {"a longer name", "<Loaders>", false},
+        {"an unended declaration", "<?xml version=\"1.0\"", false},
+        {"after a NUL", std::string("\0<Loader>", 9), false},
+        {"a picture", "\x89PNG\r\n\x1a\n", false},
+    };
+    for (const auto& c : cases) {
+        WriteRawFile(path, c.start, std::string(12, '\x01'));
+        EXPECT_EQ(c.raw, RawImageReader::HasRawHeader(path)) << c.what;
+    }
+    EXPECT_FALSE(RawImageReader::HasRawHeader(dir.File("missing.raw")));
+    EXPECT_FALSE(RawImageReader::HasRawHeader(dir.Path()));
+    const std::string fifo = dir.File("fifo.raw");
+    ASSERT_TRUE(fifofixture::MakeFifo(fifo));
+    bool raw = true;
+    EXPECT_TRUE(fifofixture::ReturnsWithoutBlocking(fifo, [&] { raw = RawImageReader::HasRawHeader(fifo); }));
+    EXPECT_FALSE(raw);
 }
 
 TEST_F(RawImageReaderTest, ShortFilesAndMissingFilesAreRefused)
@@ -167,14 +206,16 @@ TEST_F(RawImageReaderTest, ShortFilesAndMissingFilesAreRefused)
         std::ofstream(path, std::ios::binary) << content;
         EXPECT_FALSE(reader.Open(path)) << content.size();
         ExpectUnopened(reader, "short file");
+        EXPECT_EQ("Raw video file " + path + " ends within its header of 1024 bytes", reader.Problem());
     }
     EXPECT_FALSE(reader.Open(dir.File("missing.raw")));
     ExpectUnopened(reader, "missing file");
+    EXPECT_EQ("", reader.Problem()) << "the video reader says why a file cannot be opened";
     EXPECT_FALSE(reader.Open(""));
     ExpectUnopened(reader, "empty path");
 }
 
-// Each is refused with its own error before any frame is made.
+// Each is refused, saying why, before any frame is made; the video reader logs it.
 TEST_F(RawImageReaderTest, HeadersWhoseFramesAreHugeOrDoNotFitTheFileAreRefused)
 {
     const struct {
@@ -193,9 +234,10 @@ TEST_F(RawImageReaderTest, HeadersWhoseFramesAreHugeOrDoNotFitTheFileAreRefused)
         LogCapture log;
         RawImageReader reader;
         EXPECT_FALSE(reader.Open(path)) << c.what;
+        EXPECT_FALSE(log.Contains("[ERROR]")) << c.what << ": " << log.Text();
         ExpectUnopened(reader, c.what);
-        EXPECT_TRUE(log.Contains("[ERROR]")) << c.what;
-        EXPECT_TRUE(log.Contains(c.error)) << c.what << ": " << log.Text();
+        EXPECT_NE(std::string::npos, reader.Problem().find(c.error)) << c.what << ": " << reader.Problem();
+        EXPECT_NE(std::string::npos, reader.Problem().find(path)) << c.what << ": " << reader.Problem();
     }
     // The largest frame allowed still plays.
     WriteRawFile(path, Header(8192, 10922, 3), "");

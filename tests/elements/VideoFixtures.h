@@ -1,5 +1,6 @@
-// Fixture files for the video reader tests: a short lossless video, raw video files, a sound
-// file and files cut short.
+// Fixture files for the video reader tests: a short lossless video, a video turned by its
+// container, raw video files, a sound file and files cut short. Remuxing needs FFmpeg's
+// libraries: a test that uses it links the video_fixtures target.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,11 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
 
 namespace videofixtures {
 
@@ -23,22 +29,76 @@ inline cv::Mat NumberedFrame(int index, int width = 32, int height = 24)
     return frame;
 }
 
-// A video of `count` numbered frames in the codec (a four-letter code) that the path's
-// container takes. Returns the frames written, or none when the writer would not open.
-inline std::vector<cv::Mat> WriteVideo(const std::string& path, const char* codec, int count, double fps)
+// The frames, all of one size, as a video in the codec (a four-letter code) that the path's
+// container takes; false when the writer would not open.
+inline bool WriteFrames(const std::string& path, const char* codec, const std::vector<cv::Mat>& frames,
+                        double fps)
 {
     cv::VideoWriter writer(path, cv::CAP_FFMPEG,
                            cv::VideoWriter::fourcc(codec[0], codec[1], codec[2], codec[3]), fps,
-                           cv::Size(32, 24), true);
+                           frames.front().size(), true);
     if (!writer.isOpened())
-        return {};
-    std::vector<cv::Mat> frames;
-    for (int i = 0; i < count; ++i) {
-        frames.push_back(NumberedFrame(i));
-        writer << frames.back();
-    }
+        return false;
+    for (const cv::Mat& frame : frames)
+        writer << frame;
     writer.release();
-    return frames;
+    return true;
+}
+
+// A video of `count` numbered frames in the codec that the path's container takes. Returns
+// the frames written, or none when the writer would not open.
+inline std::vector<cv::Mat> WriteVideo(const std::string& path, const char* codec, int count, double fps)
+{
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(NumberedFrame(i));
+    return WriteFrames(path, codec, frames, fps) ? frames : std::vector<cv::Mat>();
+}
+
+// The streams of the video at `from` copied unchanged into an MP4 or MOV file at `to` whose
+// video stream carries a display matrix of `rotation` degrees, counter-clockwise as FFmpeg
+// reads it back (a phone's portrait video has -90). False when FFmpeg could not.
+inline bool RemuxWithRotation(const std::string& from, const std::string& to, double rotation)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, from.c_str(), nullptr, nullptr) != 0)
+        return false;
+    AVFormatContext* out = nullptr;
+    bool copied = avformat_find_stream_info(in, nullptr) >= 0 &&
+                  avformat_alloc_output_context2(&out, nullptr, nullptr, to.c_str()) >= 0;
+    for (unsigned i = 0; copied && i < in->nb_streams; ++i) {
+        AVStream* stream = avformat_new_stream(out, nullptr);
+        copied =
+            stream != nullptr && avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar) >= 0;
+        if (!copied)
+            break;
+        stream->codecpar->codec_tag = 0;  // the new container picks its own
+        stream->time_base = in->streams[i]->time_base;
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        auto* matrix = reinterpret_cast<std::int32_t*>(
+            av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+        copied = matrix != nullptr;
+        // Setting counts the other way round from reading back.
+        if (copied)
+            av_display_rotation_set(matrix, -rotation);
+    }
+    copied = copied && avio_open(&out->pb, to.c_str(), AVIO_FLAG_WRITE) >= 0;
+    bool written = copied && avformat_write_header(out, nullptr) >= 0;
+    AVPacket* packet = av_packet_alloc();
+    while (written && packet != nullptr && av_read_frame(in, packet) >= 0) {
+        const int index = packet->stream_index;
+        av_packet_rescale_ts(packet, in->streams[index]->time_base, out->streams[index]->time_base);
+        packet->pos = -1;
+        written = av_interleaved_write_frame(out, packet) >= 0;
+    }
+    av_packet_free(&packet);
+    written = written && av_write_trailer(out) >= 0;
+    if (out != nullptr)
+        avio_closep(&out->pb);
+    avformat_free_context(out);
+    avformat_close_input(&in);
+    return written;
 }
 
 // FFV1 in AVI: lossless, so every frame reads back exactly.

@@ -279,11 +279,16 @@ TEST_F(VideoReaderElementTest, ARawFilePlaysWithTheFormatOfItsImages)
     const std::string header = RawHeader(RawSetting("_width", "3") + RawSetting("_height", "2") +
                                          RawSetting("_channels", "1") + RawSetting("_type", "RGB"));
     WriteRawFile(dir.File("movie.raw"), header, MatBytes(grey) + MatBytes(grey + 1));
+    LogCapture log;
+    testing::internal::CaptureStderr();
     SetPath(dir.File("movie.raw"));
     ResetPad();
     EXPECT_EQ(2, position.GetFrameCount());
     PassableItem<VideoFrame> first = element.MakeData();
     PassableItem<VideoFrame> second = element.MakeData();
+    // No other reader tried the file and complained.
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(log.Contains("[ERROR]")) << log.Text();
     EXPECT_EQ(40, FirstPixel(first));
     EXPECT_EQ(41, FirstPixel(second));
     EXPECT_EQ(VideoFormat::GREY, second.data->format.GetColourSpace());
@@ -344,9 +349,16 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayIsOneErrorSayingWhyAndBlanksT
     WriteSequence();
     element.SetId("Video Read_0");
     std::ofstream(dir.File("notes.avi")) << "not a video";
+    ASSERT_TRUE(cv::imwrite(dir.File("photo.png"), cv::Mat(4, 5, CV_8UC3, cv::Scalar(1, 2, 3))));
+    std::ofstream(dir.File("c_7.png")) << "not a picture";
+    const std::string size = RawSetting("_width", "4") + RawSetting("_height", "3");
+    WriteRawFile(dir.File("header.raw"), RawHeader(size + RawSetting("_channels", "3")), "");
+    WriteRawFile(dir.File("deep.raw"), RawHeader(size + RawSetting("_bits_per_pixel", "16")), "pixels");
     videofixtures::WriteSound(dir.File("sound.wav"));
     ASSERT_EQ(50u, videofixtures::WriteVideo(dir.File("whole.mp4"), "mp4v", 50, 25.0).size());
     videofixtures::CutShort(dir.File("whole.mp4"), dir.File("cut.mp4"), 50);
+    const std::string lone_picture = " is a picture, not a numbered sequence: the pictures of a sequence are "
+                                     "named name_<number>.<extension>";
     const struct {
         std::string path;
         std::string error;
@@ -357,6 +369,13 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayIsOneErrorSayingWhyAndBlanksT
         {dir.File("sound.wav"), dir.File("sound.wav") + " has no video stream"},
         {dir.File("cut.mp4"), dir.File("cut.mp4") + " is not readable as a video"},
         {dir.Path(), "Not a regular file: " + dir.Path()},
+        {dir.File("header.raw"),
+         "Raw video file " + dir.File("header.raw") + " does not hold one whole frame of 36 bytes"},
+        {dir.File("deep.raw"),
+         "Raw video file " + dir.File("deep.raw") + " has a header that describes no frames it can play"},
+        {dir.File("photo.png"), dir.File("photo.png") + lone_picture},
+        {dir.File("a_x.png"), dir.File("a_x.png") + lone_picture},
+        {dir.File("c_7.png"), dir.File("c_7.png") + " is not readable as a video"},
     };
     for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {

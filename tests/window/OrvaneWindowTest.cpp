@@ -4,16 +4,20 @@
 // pipeline come back; then File > Exit ends the second run without saving. A run of its
 // own hovers a port and an element's description for their tool tips, opens the search
 // line's completions, expands the element list and opens the About box, and sees each
-// drawn in the theme's colours.
+// drawn in the theme's colours. Another plays a portrait video from a phone, stored as
+// landscape frames that its container turns, in "Video Read", and sees it upright.
 // Arguments: the orvane executable and the folder for screenshots and logs.
 #include "Desktop.h"
 
+#include "VideoFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
+
+#include <opencv2/imgproc.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -460,6 +464,102 @@ TEST_F(OrvaneWindowTest, BuildCloseAndReopenAPipelineWithTheMouse)
         EXPECT_EQ(0, orvane.WaitForExit(seconds(60))) << "File > Exit ends with status 0";
     }
     EXPECT_EQ(saved, ReadFile(pipeline_file)) << "File > Exit saved nothing";
+}
+
+// ---- A portrait video from a phone, in "Video Read". ----
+
+const QRgb kVideoBlue = qRgb(0, 0, 200);
+const QRgb kVideoMark = qRgb(255, 0, 255);
+
+// What the phone filmed: blue, with a magenta mark at the top left and a yellow arrow
+// pointing up.
+cv::Mat UprightPicture()
+{
+    cv::Mat picture(128, 96, CV_8UC3, cv::Scalar(qBlue(kVideoBlue), qGreen(kVideoBlue), qRed(kVideoBlue)));
+    picture(cv::Rect(0, 0, 32, 32))
+        .setTo(cv::Scalar(qBlue(kVideoMark), qGreen(kVideoMark), qRed(kVideoMark)));
+    cv::arrowedLine(picture, cv::Point(48, 112), cv::Point(48, 44), cv::Scalar(0, 255, 255), 8, cv::LINE_8, 0,
+                    0.4);
+    return picture;
+}
+
+// A second of the picture as a phone stores it: turned a quarter back into landscape frames,
+// in an MP4 file whose display matrix turns them upright again (-90, a quarter clockwise).
+std::string WritePortraitVideo(const std::string& folder)
+{
+    cv::Mat stored;
+    cv::rotate(UprightPicture(), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    const std::string landscape = folder + "/landscape.mp4";
+    const std::string portrait = folder + "/portrait.mp4";
+    if (!videofixtures::WriteFrames(landscape, "mp4v", std::vector<cv::Mat>(25, stored), 25.0) ||
+        !videofixtures::RemuxWithRotation(landscape, portrait, -90))
+        return std::string();
+    return portrait;
+}
+
+// "Video Read" on the file, joined to a "Blur" so that it plays.
+void WriteVideoPipeline(const std::string& home, const std::string& video)
+{
+    const std::string link = "    <Connection sink_element=\"Blur_0\" source_element=\"Video Read_0\" "
+                             "sink_name=\"input\" source_name=\"output\"/>\n";
+    desktop::Shell("mkdir -p " + desktop::Quoted(home + "/orvane"));
+    std::ofstream file(home + "/orvane/default.xml");
+    file << "<!DOCTYPE XML>\n<top>\n"
+         << "  <Element id=\"Video Read_0\" type=\"Video Read\">\n"
+         << "    <Settings name=\"_position_x\" value=\"0\" extra=\"\"/>\n"
+         << "    <Settings name=\"_position_y\" value=\"0\" extra=\"\"/>\n"
+         << "    <Settings name=\"_file_path\" value=\"" << video << "\" extra=\"type=file_path\"/>\n"
+         << link << "  </Element>\n"
+         << "  <Element id=\"Blur_0\" type=\"Blur\">\n"
+         << "    <Settings name=\"_position_x\" value=\"700\" extra=\"\"/>\n"
+         << "    <Settings name=\"_position_y\" value=\"0\" extra=\"\"/>\n"
+         << link << "  </Element>\n</top>\n";
+}
+
+bool IsVideoBlue(QRgb p)
+{
+    return Near(p, kVideoBlue, 50);
+}
+bool IsVideoMark(QRgb p)
+{
+    return Near(p, kVideoMark, 70);
+}
+
+// The reader's preview, the leftmost picture of the video: upright when it stands taller
+// than wide with the mark in its top left quarter and nowhere else.
+bool ReaderShowsUpright(const QImage& shot, const QRect& editor)
+{
+    const std::vector<QRect> pictures = Blobs(shot, editor, IsVideoBlue, 2000);
+    if (pictures.empty())
+        return false;
+    const QRect picture = pictures.front();
+    const QRect top_left(picture.topLeft(), picture.size() / 2);
+    const int marked = Count(shot, top_left, IsVideoMark);
+    const int elsewhere = Count(shot, picture, IsVideoMark) - marked;
+    return picture.height() > picture.width() * 5 / 4 && marked > top_left.width() * top_left.height() / 8 &&
+           elsewhere < marked / 20;
+}
+
+TEST_F(OrvaneWindowTest, APortraitVideoFromAPhonePlaysUprightInVideoRead)
+{
+    const std::string video = WritePortraitVideo(home_.Path());
+    ASSERT_FALSE(video.empty()) << "the portrait video could not be made";
+    WriteVideoPipeline(home_.Path(), video);
+    desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-video.log");
+    const std::string window = orvane.WaitForWindow(seconds(60));
+    ASSERT_FALSE(window.empty()) << "the main window did not show";
+    QImage shot =
+        screen_.ShotWhen("video-started", [&](const QImage& s) { return !FindSearchLine(s).isNull(); });
+    screen_size_ = shot.size();
+    search_line_ = FindSearchLine(shot);
+    ASSERT_FALSE(search_line_.isNull()) << "the element search line";
+    shot = screen_.ShotWhen("video-upright",
+                            [&](const QImage& s) { return ReaderShowsUpright(s, EditorArea()); });
+    EXPECT_TRUE(ReaderShowsUpright(shot, EditorArea()))
+        << "the video stands upright, its mark at the top left";
+
+    desktop::Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    EXPECT_EQ(0, orvane.WaitForExit(seconds(60)));
 }
 
 // ---- The look: tool tips, the completions, the element list and the About box. ----
