@@ -54,6 +54,14 @@ void ThreadStack::Join()
     do {
         thread_.interrupt();
     } while (!thread_.try_join_for(boost::chrono::milliseconds(10)));
+    GiveBackPages();
+}
+
+void ThreadStack::GiveBackPages()
+{
+    // Nothing runs on the memory now; the next thread finds it zeroed.
+    if (memory_)
+        madvise(static_cast<char*>(memory_) + guard_bytes_, stack_bytes_, MADV_DONTNEED);
 }
 
 bool ThreadStack::Reserve()

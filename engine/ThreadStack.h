@@ -2,8 +2,9 @@
 // thread to the next. A thread that runs on a stack the library made unmaps it as it is
 // joined, and those unmappings run one at a time across the process: joining a thousand
 // ended connections cost the best part of a second. No two threads ever run on the memory
-// at once, and it is unmapped only once no thread can run on it any more. Owned by a
-// Looper.
+// at once, and it is unmapped only once no thread can run on it any more; the pages a
+// thread touched go back to the system as it is joined, so a stopped connection keeps
+// next to nothing. Owned by a Looper.
 #pragma once
 
 #include <cstddef>
@@ -29,12 +30,14 @@ public:
     // Asks the thread to end with an interruption; nothing on the thread itself.
     void Interrupt();
     // Returns once the thread has ended, interrupting it again and again (element code may
-    // swallow an interruption). Returns at once on the thread itself.
+    // swallow an interruption), and gives its pages back. Returns at once on the thread
+    // itself.
     void Join();
 
 private:
     bool IsCurrent() const { return current_ == this; }
     bool Reserve();
+    void GiveBackPages();
 
     // The ThreadStack whose thread the calling thread is, if any; set as each thread begins,
     // so no thread reads thread_ while its owner starts the next one.

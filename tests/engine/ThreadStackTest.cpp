@@ -59,6 +59,23 @@ void TouchStack()
 
 }  // namespace
 
+// A stopped connection would otherwise keep every page its thread ever touched.
+TEST(ThreadStackTest, AJoinGivesTheThreadsPagesBack)
+{
+    ThreadStack thread;
+    StackRange stack;
+    long touched = 0;
+    thread.Start([&] {
+        TouchStack();
+        stack = CallersStack();
+        touched = ResidentPages(stack);
+    });
+    thread.Join();
+    EXPECT_GE(touched, kTouchedPages);
+    EXPECT_LE(ResidentPages(stack), 1);
+    EXPECT_GE(ResidentPages(stack), 0) << "the memory stays for the next thread";
+}
+
 // A thread cannot join itself: the memory it runs on must stay until it has ended, and go then.
 TEST(ThreadStackTest, DestroyedOnItsOwnThreadTheMemoryOutlivesTheThread)
 {
