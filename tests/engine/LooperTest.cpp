@@ -19,10 +19,8 @@ using VideoLooper = Looper<VideoFrame>;
 
 namespace {
 
-// Well under the 0.5 s back-off.
-constexpr double kPromptSeconds = 0.4;
-// Far under the waits a stop must cut short (endless, or a 1000 s pacing sleep), far over
-// any delay a busy machine adds.
+// Far under the waits a stop must cut short (endless, a 1000 s pacing sleep, or a hundred
+// 0.5 s back-offs), far over any delay a busy machine adds.
 constexpr double kCutShortSeconds = 20.0;
 
 // Runs what the test gives it on the connection's own thread with its first item, then
@@ -301,15 +299,24 @@ TEST_F(LooperTest, StopReturnsPromptlyFromALongPacingSleep)
     EXPECT_EQ(sink_->count.load(), 1);
 }
 
-TEST_F(LooperTest, StopReturnsPromptlyAfterAFailedPassWhenTheQueueIsDead)
+// Waited out, the 0.5 s back-off of each of these stops would add up to far over the hang
+// guard; cut short, each costs about a thread start.
+TEST_F(LooperTest, StopsCutTheBackOffAfterAFailedPassShort)
 {
+    constexpr int kStops = 100;
     auto source = MakeElement<QueueSource>(hub_, "source_0");
     source->queue.Shutdown();  // every pass throws 0 and backs off
     auto looper = Join(*source, *sink_);
-    looper->Start();
-    // Out of the failed pass and into its back-off.
-    ASSERT_TRUE(WaitFor([&] { return source->calls.load() >= 1 && !source->inside_make_data.load(); }));
-    EXPECT_LT(SecondsToStop(*looper), kPromptSeconds);
+    const auto begin = boost::chrono::steady_clock::now();
+    for (int stop = 1; stop <= kStops; ++stop) {
+        looper->Start();
+        // Out of the failed pass and into its back-off.
+        ASSERT_TRUE(
+            WaitFor([&] { return source->calls.load() >= stop && !source->inside_make_data.load(); }));
+        looper->Stop();
+    }
+    EXPECT_LT(boost::chrono::duration<double>(boost::chrono::steady_clock::now() - begin).count(),
+              kCutShortSeconds);
 }
 
 TEST_F(LooperTest, StopDoesNotHangWhenElementCodeSwallowsAnInterruption)
