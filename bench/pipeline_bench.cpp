@@ -45,6 +45,12 @@
 //                   frame at a time, in percent of the same calls made directly
 //   stop_ms_1000    the stop of a running chain of a source, 1,000 "Blur" on 160x120 frames
 //                   and a sink, the median of three [below 100]
+//   stopped_kb_per_connection
+//                   resident memory (/proc/self/statm, freed heap given back first) that
+//                   1,000 stopped connections keep, in KB per connection: taken with their
+//                   elements made and before the connections are, and again once the
+//                   1,000 connections of a chain of pass-through filters have each run a
+//                   few passes and have all been stopped [below 64]
 //   load_average_1min, idle_pct
 //                   what the rest of the machine was doing: the 1-minute load average and the
 //                   share of all cores idle over one second in which the bench sleeps, before
@@ -84,8 +90,9 @@
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
 // --quick runs fewer frames (about four and a half minutes); the figures are the same.
 // --store prints the pipeline store's figures (clear_ms_4000 to refuse_ms_worst_beyond_caps)
-// alone, --previews preview_throughput_ratio_4k alone, --engine the engine's figures (from
-// load_average_1min to stop_ms_1000) alone.
+// alone, --previews preview_throughput_ratio_4k alone, --stopped stopped_kb_per_connection
+// alone, --engine the engine's figures (from load_average_1min to stopped_kb_per_connection)
+// alone.
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -826,6 +833,32 @@ double StopMilliseconds(const boost::shared_ptr<ControlAndStatus>& hub, const st
     return MillisecondsOf([&] { chain.Manager().StopAll(); });
 }
 
+double ResidentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    double size = 0.0;
+    double resident = 0.0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// stopped_kb_per_connection: the elements are made first, so that only what the connections
+// themselves keep is counted; heap freed earlier is given back first, or the connections
+// would take it unseen.
+double StoppedKbPerConnection(const boost::shared_ptr<ControlAndStatus>& hub, const std::vector<Item>& ring,
+                              int connections)
+{
+    auto source = boost::make_shared<RingSource>(hub, ring);
+    auto sink = boost::make_shared<CountingSink>(hub);
+    const std::vector<boost::shared_ptr<ElementBase>> filters = PassThroughFilters(hub, connections - 1);
+    malloc_trim(0);
+    const double before = ResidentKb();
+    Line line(hub, source, filters, sink);
+    sink->WaitForCount(5);
+    line.Manager().StopAll();
+    return (ResidentKb() - before) / connections;
+}
+
 // Stops the run when the pipeline does not hold the elements a figure was taken for.
 void RequireElements(const StoreRig& rig, std::size_t elements)
 {
@@ -1410,8 +1443,8 @@ void PrintStoreFigures()
     Print("refuse_ms_worst_beyond_caps", SlowestLoadMilliseconds(FilesBeyondTheBounds(), true));
 }
 
-// The engine's figures, from hop_us_1 to stop_ms_1000, with what the rest of the machine
-// was doing before and after them.
+// The engine's figures, from hop_us_1 to stopped_kb_per_connection, with what the rest of
+// the machine was doing before and after them.
 void PrintEngineFigures(const boost::shared_ptr<ControlAndStatus>& hub, bool quick)
 {
     PrintMachine("");
@@ -1494,6 +1527,7 @@ void PrintEngineFigures(const boost::shared_ptr<ControlAndStatus>& hub, bool qui
     for (int r = 0; r < repeats; ++r)
         stops.push_back(StopMilliseconds(hub, MakeImages(4, 160, 120), 1000));
     Print("stop_ms_1000", Median(stops));
+    Print("stopped_kb_per_connection", StoppedKbPerConnection(hub, small_ring, 1000));
     PrintMachine("_after");
 }
 
@@ -1504,6 +1538,7 @@ int main(int argc, char** argv)
     bool quick = false;
     bool store_only = false;
     bool previews_only = false;
+    bool stopped_only = false;
     bool engine_only = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
@@ -1512,10 +1547,13 @@ int main(int argc, char** argv)
             store_only = true;
         } else if (std::strcmp(argv[i], "--previews") == 0) {
             previews_only = true;
+        } else if (std::strcmp(argv[i], "--stopped") == 0) {
+            stopped_only = true;
         } else if (std::strcmp(argv[i], "--engine") == 0) {
             engine_only = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--store] [--previews] [--engine]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--store] [--previews] [--stopped] [--engine]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -1534,6 +1572,12 @@ int main(int argc, char** argv)
     const long long frames_4k = quick ? 40 : 120;
     if (previews_only) {
         Print("preview_throughput_ratio_4k", PreviewThroughputRatio4k(hub, frames_4k));
+        std::cout.setstate(std::ios::failbit);
+        return 0;
+    }
+    if (stopped_only) {
+        Print("stopped_kb_per_connection",
+              StoppedKbPerConnection(hub, MakeItems(MakeImages(8, 640, 480)), 1000));
         std::cout.setstate(std::ios::failbit);
         return 0;
     }

@@ -1,11 +1,9 @@
-// An extra input pad that buffers one item until its owning element takes it
-// from the queue (Count tells whether one waits, Pop takes it). Not an
-// element: its owner lists it with AddInput and keeps it alive. An owner that
-// takes items only while handling its main input ties the pad to that input
-// (FollowMainInput), so that a lone extra input never holds its feed back.
-// An owner that takes one item per frame takes it with Take, which names a
-// long wait, and so lets a filter take the item of a frame it refused (see
-// SinkBase).
+// An extra input pad that buffers one item until its owning element takes it,
+// with Take or TryTake alone: the pad sees every item taken, so a filter takes
+// the item of a frame it refused only when that frame did not (see SinkBase).
+// Not an element: its owner lists it with AddInput and keeps it alive. An owner
+// that takes items only while handling its main input ties the pad to that
+// input (FollowMainInput), so that a lone extra input never holds its feed back.
 #pragma once
 
 #include <atomic>
@@ -30,7 +28,7 @@ public:
     ~BoltOnSink() override
     {
         main_lost_.disconnect();
-        queue.Shutdown();
+        queue_.Shutdown();
     }
 
     // Blocks while the slot is full, unless items are being ignored or the main input
@@ -45,17 +43,17 @@ public:
             return;
         }
         waiting_said_ = false;
-        if (queue.PushFor(kPatience, item)) {
+        if (queue_.PushFor(kPatience, item)) {
             feed_wait_said_ = false;
             return;
         }
         SayFeedWaits();
-        queue.Push(item);
+        queue_.Push(item);
     }
     // A new connection or run starts taking items at once, not at the owner's next frame.
     void Reset() override
     {
-        queue.Clear();
+        queue_.Clear();
         ignore_.Set(false);
     }
     PadFeedback GetFeedback() override { return PadFeedback(); }
@@ -73,7 +71,7 @@ public:
         const auto start = boost::chrono::steady_clock::now();
         bool long_wait = false;
         PassableItem<T> item;
-        while (!queue.PopFor(kFeedCheckInterval, item)) {
+        while (!queue_.PopFor(kFeedCheckInterval, item)) {
             if (!this->IsConnected())
                 return PassableItem<T>();
             if (!long_wait && boost::chrono::steady_clock::now() - start >= kPatience) {
@@ -85,6 +83,17 @@ public:
             wait_said_ = false;
         return item;
     }
+    // The item that waits, if one does, without waiting: for an owner that takes
+    // whatever has come.
+    bool TryTake(PassableItem<T>& item)
+    {
+        if (!queue_.PopFor(boost::chrono::milliseconds(0), item))
+            return false;
+        taken_ = true;
+        return true;
+    }
+    // The items waiting to be taken.
+    int Queued() const { return queue_.Count(); }
 
     void NewPairedFrame() override { taken_ = false; }
     void TakePairOfRefusedFrame() override
@@ -100,10 +109,8 @@ public:
     void FollowMainInput(SinkBase& main)
     {
         main_ = &main;
-        main_lost_ = main.disconnected.connect([this] { queue.Clear(); });
+        main_lost_ = main.disconnected.connect([this] { queue_.Clear(); });
     }
-
-    FrameQueue<T> queue{1};
 
 private:
     static constexpr boost::chrono::milliseconds kPatience{2000};
@@ -131,7 +138,7 @@ private:
 
     void DropWhileMainIsAway()
     {
-        queue.Clear();
+        queue_.Clear();
         if (waiting_said_.exchange(true))
             return;
         FILE_LOG(logWARNING) << this->owner_element_id.Get() << ": waiting for \"" << main_->pad_name.Get()
@@ -139,6 +146,7 @@ private:
                              << "\" is dropped until then";
     }
 
+    FrameQueue<T> queue_{1};
     ThreadSafeVariable<bool> ignore_{false};
     SinkBase* main_ = nullptr;
     // Whether the drops were said since items were last taken; feeding connection only,

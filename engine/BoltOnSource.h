@@ -1,7 +1,8 @@
 // An extra output pad with its own one-slot queue. The owning element pushes
-// from its processing code; the connection on the pad pops. Not an element:
-// its owner lists it with AddOutput and keeps it alive. On a filter, a frame
-// the filter refuses is answered here with an empty item (see SourceBase).
+// from its processing code, with Push alone, so the pad sees every frame that
+// had its item; the connection on the pad pops. Not an element: its owner lists
+// it with AddOutput and keeps it alive. On a filter, a frame the filter refuses
+// is answered here with an empty item unless it had its item (see SourceBase).
 #pragma once
 
 #include <atomic>
@@ -17,10 +18,10 @@ class BoltOnSource : public Source<T> {
 public:
     BoltOnSource() = default;
     // Shuts the queue first, so a connection blocked on it wakes.
-    ~BoltOnSource() override { queue.Shutdown(); }
+    ~BoltOnSource() override { queue_.Shutdown(); }
 
-    PassableItem<T> GetData() override { return queue.Pop(); }
-    void Reset() override { queue.Clear(); }
+    PassableItem<T> GetData() override { return queue_.Pop(); }
+    void Reset() override { queue_.Clear(); }
     void SetFeedback(PadFeedback feedback) override {}
 
     // Blocks while the previous item has not been taken; an unconnected pad
@@ -29,7 +30,7 @@ public:
     {
         answered_ = true;
         if (this->IsConnected())
-            queue.Push(item);
+            queue_.Push(item);
     }
 
     void NewFrame() override { answered_ = false; }
@@ -39,9 +40,11 @@ public:
             Push(RefusalAnswer<T>(frame));
     }
 
-    FrameQueue<T> queue{1};
+    // The items waiting to be taken.
+    int Queued() const { return queue_.Count(); }
 
 private:
+    FrameQueue<T> queue_{1};
     // Whether the owner's current frame had its item; its processing thread only, but
     // successive connections run on different threads.
     std::atomic<bool> answered_{false};

@@ -89,8 +89,9 @@ void FrameSyncElement<T>::PassData(PassableItem<T> item)
         return;
     }
     Append(buffer_0_, item);
-    while (input_1.queue.Count() >= 1) {
-        Append(buffer_1_, input_1.queue.Pop());
+    PassableItem<T> waiting;
+    while (input_1.TryTake(waiting)) {
+        Append(buffer_1_, waiting);
         PairBuffers();
     }
     PairBuffers();

@@ -2,7 +2,9 @@
 // same payload type in an endless loop of passes, waiting at its pause gate and
 // keeping the global frame rate. Made by a TypedConnector and owned by the
 // ConnectionManager; the pads belong to their elements, so a Looper must be
-// destroyed before either of its two elements.
+// destroyed before either of its two elements, and never on its own thread, which
+// goes on running in it. Element code on that thread may stop or start it: a stop
+// there ends the thread once the pass is over, a start there keeps it going.
 #pragma once
 
 #include <atomic>
@@ -42,7 +44,8 @@ public:
     Looper& operator=(const Looper&) = delete;
 
     // Stops any thread still running, then runs a new one; keeps the frame
-    // count and the gate, so a paused connection stays paused.
+    // count and the gate, so a paused connection stays paused. On the connection's
+    // own thread, which cannot wait for itself to end, that thread runs on instead.
     void Start() override;
     void Stop() override;
     void RequestStop() override;
@@ -89,8 +92,7 @@ private:
 
     boost::shared_ptr<Source<T>> source_;
     boost::shared_ptr<Sink<T>> sink_;
-    ThreadStack stack_;  // every thread of this connection runs on it
-    boost::thread thread_;
+    ThreadStack thread_;  // the connection thread, one at a time, each on the same stack
     boost::shared_ptr<ControlAndStatus> context_;
     // Atomics, not locked variables: a pass reads or writes them several times, and each
     // lock cost a noticeable share of a hop.
@@ -155,7 +157,7 @@ void Looper<T>::Start()
         FILE_LOG(logERROR) << "Cannot run as sink or source is null";
         return;
     }
-    thread_ = stack_.Start([this] { Run(); });
+    thread_.Start([this] { Run(); });
 }
 
 template <typename T>
@@ -170,22 +172,14 @@ void Looper<T>::RequestStop()
 {
     SetStatus(kStopping);
     running_.store(false);
-    if (thread_.joinable() && thread_.get_id() != boost::this_thread::get_id())
-        thread_.interrupt();
+    thread_.Interrupt();
 }
 
 template <typename T>
 void Looper<T>::WaitUntilStopped()
 {
     running_.store(false);
-    // Interrupting the caller must not leave this thread running past the stop.
-    boost::this_thread::disable_interruption no_interruption;
-    if (!thread_.joinable() || thread_.get_id() == boost::this_thread::get_id())
-        return;
-    // Element code may swallow an interruption; keep asking until the thread has gone.
-    do {
-        thread_.interrupt();
-    } while (!thread_.try_join_for(boost::chrono::milliseconds(10)));
+    thread_.Join();
 }
 
 template <typename T>

@@ -9,11 +9,13 @@
 class LooperInterface {
 public:
     virtual void Start() = 0;
-    // Tells the thread to end and waits until it has.
+    // Tells the thread to end and waits until it has; on that thread itself it cannot
+    // wait, and the thread ends once its pass is over.
     virtual void Stop() = 0;
     // Tells the thread to end and returns at once, so that many connections end together.
     virtual void RequestStop() = 0;
-    // Returns once the thread has ended; one not told yet is told first, leaving the status.
+    // Returns once the thread has ended (at once on that thread itself); one not told yet
+    // is told first, leaving the status.
     virtual void WaitUntilStopped() = 0;
     virtual int GetFrameCount() = 0;
     virtual std::string GetStatus() = 0;

@@ -4,19 +4,64 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <boost/chrono.hpp>
+
+thread_local const ThreadStack* ThreadStack::current_ = nullptr;
+
 ThreadStack::~ThreadStack()
 {
-    if (memory_)
-        munmap(memory_, guard_bytes_ + stack_bytes_);
+    if (!IsCurrent()) {
+        Join();
+        if (memory_)
+            munmap(memory_, guard_bytes_ + stack_bytes_);
+        return;
+    }
+    boost::thread([thread = std::move(thread_), memory = memory_,
+                   bytes = guard_bytes_ + stack_bytes_]() mutable {
+        thread.join();
+        if (memory)
+            munmap(memory, bytes);
+    }).detach();
 }
 
-boost::thread ThreadStack::Start(std::function<void()> body)
+void ThreadStack::Start(std::function<void()> body)
 {
+    if (IsCurrent())
+        return;
+    Join();
     boost::thread::attributes attributes;
     if (memory_ || Reserve())
         pthread_attr_setstack(attributes.native_handle(), static_cast<char*>(memory_) + guard_bytes_,
                               stack_bytes_);
-    return boost::thread(attributes, std::move(body));
+    thread_ = boost::thread(attributes, [this, body = std::move(body)] {
+        current_ = this;
+        body();
+    });
+}
+
+void ThreadStack::Interrupt()
+{
+    if (!IsCurrent())
+        thread_.interrupt();
+}
+
+void ThreadStack::Join()
+{
+    if (IsCurrent() || !thread_.joinable())
+        return;
+    // Interrupting the caller must not leave this thread running past the join.
+    boost::this_thread::disable_interruption no_interruption;
+    do {
+        thread_.interrupt();
+    } while (!thread_.try_join_for(boost::chrono::milliseconds(10)));
+    GiveBackPages();
+}
+
+void ThreadStack::GiveBackPages()
+{
+    // Nothing runs on the memory now; the next thread finds it zeroed.
+    if (memory_)
+        madvise(static_cast<char*>(memory_) + guard_bytes_, stack_bytes_, MADV_DONTNEED);
 }
 
 bool ThreadStack::Reserve()

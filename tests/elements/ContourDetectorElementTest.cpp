@@ -182,7 +182,7 @@ TEST_F(ContourDetectorElementTest, UnconnectedPathOutputNeverWaits)
     auto pad =
         boost::dynamic_pointer_cast<BoltOnSource<PathContainer>>(element.GetOutputByName("Path Output"));
     ASSERT_TRUE(pad);
-    EXPECT_EQ(0, pad->queue.Count());
+    EXPECT_EQ(0, pad->Queued());
 }
 
 TEST_F(ContourDetectorElementTest, BlankImageGivesAnEmptyContainer)

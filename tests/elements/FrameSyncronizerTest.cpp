@@ -55,7 +55,7 @@ protected:
     std::vector<NumberPair> TakePairs()
     {
         std::vector<NumberPair> pairs;
-        while (output_0->queue.Count() > 0) {
+        while (output_0->Queued() > 0) {
             const std::int64_t first = output_0->GetData().data->frame_number;
             pairs.emplace_back(first, output_1->GetData().data->frame_number);
         }
@@ -127,7 +127,7 @@ TEST_F(FrameSyncronizerTest, WhichFramesArePaired)
                 emitted.push_back(pair);
         }
         EXPECT_EQ(c.emitted, emitted) << c.name;
-        EXPECT_EQ(0, input_1->queue.Count()) << c.name;
+        EXPECT_EQ(0, input_1->Queued()) << c.name;
     }
 }
 
@@ -161,8 +161,8 @@ TEST_F(FrameSyncronizerTest, UnconnectedOutputsDropPairsWithoutWaiting)
     output_1->peer_element_id.Set("");
     for (std::int64_t n = 0; n < 3; ++n)
         Feed(n, n);
-    EXPECT_EQ(0, output_0->queue.Count());
-    EXPECT_EQ(0, output_1->queue.Count());
+    EXPECT_EQ(0, output_0->Queued());
+    EXPECT_EQ(0, output_1->Queued());
 }
 
 // Two streams starting at 0 and advancing together, input 1 fed by its own
@@ -175,13 +175,9 @@ TEST_F(FrameSyncronizerTest, StreamsAdvancingTogetherArePairedFrameByFrame)
     const int frames = 20;
     std::atomic<int> fed{0};
     std::thread second_stream([&] {
-        try {
-            for (int n = 0; n < frames; ++n) {
-                input_1->PassData(NumberedFrame(n));
-                ++fed;
-            }
-        } catch (...) {
-            // The queue was shut down after a failed expectation.
+        for (int n = 0; n < frames; ++n) {
+            input_1->PassData(NumberedFrame(n));
+            ++fed;
         }
     });
     std::vector<NumberPair> emitted;
@@ -192,8 +188,12 @@ TEST_F(FrameSyncronizerTest, StreamsAdvancingTogetherArePairedFrameByFrame)
         for (const NumberPair& pair : TakePairs())
             emitted.push_back(pair);
     }
-    if (!in_time)
-        input_1->queue.Shutdown();
+    if (!in_time) {
+        // Lets the feed's waiting push through and drops the rest.
+        input_1->SetIgnore(true);
+        PassableItem<VideoFrame> dropped;
+        input_1->TryTake(dropped);
+    }
     second_stream.join();
     EXPECT_TRUE(in_time);
     ASSERT_EQ(static_cast<std::size_t>(frames), emitted.size());

@@ -217,7 +217,7 @@ TEST_F(PathDrawerTest, UnconnectedPathInPassesFramesUntouchedAndIgnoresArrivals)
     // A late arrival on the unconnected pad is dropped instead of blocking its sender.
     for (int i = 0; i < 3; ++i)
         path_in->PassData(PassableItem<PathContainer>(boost::make_shared<PathContainer>()));
-    EXPECT_EQ(0, path_in->queue.Count());
+    EXPECT_EQ(0, path_in->Queued());
 }
 
 // Square corners (10, 10) to (29, 29): its outline has 76 pixels, its area 400.
@@ -419,14 +419,14 @@ TEST_F(PathDrawerTest, EachFrameTakesOneContainerAndForwardsIt)
     ConnectPathIn();
     path_out->peer_element_id.Set("Sink_0");
     Draw({SquareRecord()});
-    EXPECT_EQ(0, path_in->queue.Count());
+    EXPECT_EQ(0, path_in->Queued());
     const PassableItem<PathContainer> forwarded = path_out->GetData();
     EXPECT_EQ(last_paths, forwarded.data);
 
     // Not connected downstream: the container goes no further.
     path_out->peer_element_id.Set("");
     Draw({SquareRecord()});
-    EXPECT_EQ(0, path_out->queue.Count());
+    EXPECT_EQ(0, path_out->Queued());
 }
 
 // A frame waits on "Path In" for its paths; a long wait is said once, naming what it waits for.
@@ -463,7 +463,7 @@ TEST_F(PathDrawerTest, AFrameWaitingForItsPathsGoesOnWhenPathInLosesItsFeed)
     path_in->peer_element_id.Set("");
     const bool went_on = WaitFor([&] { return done.load(); });
     if (!went_on)
-        path_in->queue.Push(PassableItem<PathContainer>(boost::make_shared<PathContainer>()));
+        path_in->PassData(PassableItem<PathContainer>(boost::make_shared<PathContainer>()));
     frame.join();
     EXPECT_TRUE(went_on);
     EXPECT_TRUE(path_out->GetData().data->records.empty());

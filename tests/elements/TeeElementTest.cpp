@@ -70,7 +70,7 @@ TEST_F(TeeElementTest, OnlyConnectedClonesGetACopy)
             const bool connected =
                 std::find(c.connected.begin(), c.connected.end(), index) != c.connected.end();
             EXPECT_EQ(connected, tee.IsCloneConnected(index));
-            EXPECT_EQ(connected ? 1 : 0, CloneOf(tee, index)->queue.Count()) << index;
+            EXPECT_EQ(connected ? 1 : 0, CloneOf(tee, index)->Queued()) << index;
         }
     }
 }
@@ -102,9 +102,9 @@ TEST_F(TeeElementTest, OneCopyPerFrameOnAConnectedClone)
     Connect(2);
     for (std::int64_t number = 0; number < 3; ++number) {
         pads.Pass(MakeFrame(number));
-        ASSERT_EQ(1, Clone(2)->queue.Count());
+        ASSERT_EQ(1, Clone(2)->Queued());
         EXPECT_EQ(number, Clone(2)->GetData().data->frame_number);
-        EXPECT_EQ(0, Clone(2)->queue.Count());
+        EXPECT_EQ(0, Clone(2)->Queued());
     }
 }
 

@@ -151,7 +151,7 @@ TEST_F(VideoInVideoElementTest, BoxIsClippedToTheImageAndSkippedWhenOutside)
         PassableItem<VideoFrame> out;
         ASSERT_NO_THROW(out = Blend(Uniform(100), Uniform(200))) << c.box;
         EXPECT_EQ(3 * c.blended, PixelsEqualTo(out.data->image, 200)) << c.box;
-        EXPECT_EQ(0, second_input->queue.Count()) << c.box;
+        EXPECT_EQ(0, second_input->Queued()) << c.box;
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(VideoInVideoElementTest, EmptySecondImageLeavesTheMainFrameUnblended)
     PassableItem<VideoFrame> out;
     ASSERT_NO_THROW(out = Blend(Uniform(100), cv::Mat()));
     EXPECT_EQ(640 * 480 * 3, PixelsEqualTo(out.data->image, 100));
-    EXPECT_EQ(0, second_input->queue.Count());
+    EXPECT_EQ(0, second_input->Queued());
 }
 
 // Different depths cannot be blended; OpenCV throws and the frame is dropped.

@@ -35,7 +35,7 @@ TEST(BoltOnPadsTest, PushOnAnUnconnectedSourceDropsAtOnce)
     BoltOnSource<VideoFrame> pad;
     for (int i = 0; i < 3; ++i)
         pad.Push(NumberedFrame(i));
-    EXPECT_EQ(pad.queue.Count(), 0);
+    EXPECT_EQ(pad.Queued(), 0);
 }
 
 TEST(BoltOnPadsTest, PushOnAConnectedSourceWaitsUntilTheItemIsTaken)
@@ -43,7 +43,7 @@ TEST(BoltOnPadsTest, PushOnAConnectedSourceWaitsUntilTheItemIsTaken)
     BoltOnSource<VideoFrame> pad;
     pad.peer_element_id.Set("Sink_0");
     pad.Push(NumberedFrame(1));
-    EXPECT_EQ(pad.queue.Count(), 1);
+    EXPECT_EQ(pad.Queued(), 1);
 
     std::atomic<bool> pushed{false};
     std::thread element([&] {
@@ -63,12 +63,12 @@ TEST(BoltOnPadsTest, ResetEmptiesTheQueueOfEitherPad)
     source.peer_element_id.Set("Sink_0");
     source.Push(NumberedFrame(1));
     source.Reset();
-    EXPECT_EQ(source.queue.Count(), 0);
+    EXPECT_EQ(source.Queued(), 0);
 
     BoltOnSink<VideoFrame> sink;
     sink.PassData(NumberedFrame(1));
     sink.Reset();
-    EXPECT_EQ(sink.queue.Count(), 0);
+    EXPECT_EQ(sink.Queued(), 0);
 }
 
 TEST(BoltOnPadsTest, SinkBuffersOneItemAndHoldsTheConnectionBack)
@@ -81,10 +81,10 @@ TEST(BoltOnPadsTest, SinkBuffersOneItemAndHoldsTheConnectionBack)
         passed = true;
     });
     EXPECT_FALSE(WaitFor([&] { return passed.load(); }, std::chrono::milliseconds(100)));
-    EXPECT_EQ(sink.queue.Pop().data->frame_number, 1);
+    EXPECT_EQ(sink.Take().data->frame_number, 1);
     ASSERT_TRUE(WaitFor([&] { return passed.load(); }));
     connection.join();
-    EXPECT_EQ(sink.queue.Pop().data->frame_number, 2);
+    EXPECT_EQ(sink.Take().data->frame_number, 2);
 }
 
 TEST(BoltOnPadsTest, IgnoringSinkDropsEverythingWithoutBlocking)
@@ -93,10 +93,10 @@ TEST(BoltOnPadsTest, IgnoringSinkDropsEverythingWithoutBlocking)
     sink.SetIgnore(true);
     for (int i = 0; i < 5; ++i)
         sink.PassData(NumberedFrame(i));
-    EXPECT_EQ(sink.queue.Count(), 0);
+    EXPECT_EQ(sink.Queued(), 0);
     sink.SetIgnore(false);
     sink.PassData(NumberedFrame(9));
-    EXPECT_EQ(sink.queue.Count(), 1);
+    EXPECT_EQ(sink.Queued(), 1);
 }
 
 // An extra input whose element takes its items only while handling its main input.
@@ -121,18 +121,18 @@ TEST_F(FollowingSinkTest, WhileTheMainInputIsUnconnectedItemsAreDroppedAndThatIs
     LogCapture log;
     for (int i = 0; i < 5; ++i)
         extra.PassData(NumberedFrame(i));
-    EXPECT_EQ(extra.queue.Count(), 0);
+    EXPECT_EQ(extra.Queued(), 0);
     EXPECT_EQ(log.LinesWith("[WARNING]"), 1);
     EXPECT_EQ(log.LinesWith(waiting), 1) << log.Text();
 
     main.peer_element_id.Set("Camera_0");
     extra.PassData(NumberedFrame(7));
-    EXPECT_EQ(extra.queue.Count(), 1);
+    EXPECT_EQ(extra.Queued(), 1);
 
     // Gone again: what waited is dropped too, and the wait is said anew.
     main.peer_element_id.Set("");
     extra.PassData(NumberedFrame(8));
-    EXPECT_EQ(extra.queue.Count(), 0);
+    EXPECT_EQ(extra.Queued(), 0);
     EXPECT_EQ(log.LinesWith(waiting), 2);
 }
 
@@ -170,9 +170,9 @@ TEST_F(FollowingSinkTest, AFeedWaitingForTheMainInputSaysOnceWhatItWaitsFor)
         return log.Contains("Overlay_0: waiting for a frame on \"input\"; what Tee_0 sends to \"second "
                             "input\" is held until then");
     }));
-    EXPECT_EQ(extra.queue.Pop().data->frame_number, 1);
+    EXPECT_EQ(extra.Take().data->frame_number, 1);
     EXPECT_TRUE(WaitFor([&] { return passed.load(); }));
     connection.join();
-    EXPECT_EQ(extra.queue.Pop().data->frame_number, 2);
+    EXPECT_EQ(extra.Take().data->frame_number, 2);
     EXPECT_EQ(log.LinesWith("[WARNING]"), 1) << log.Text();
 }

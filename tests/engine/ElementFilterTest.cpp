@@ -301,16 +301,16 @@ TEST_F(ElementFilterTest, RefusedFrameIsAnsweredOnEveryOutputAndTakesItsPair)
         EXPECT_TRUE(answer.data->image.empty());
         EXPECT_EQ(7, answer.data->frame_number);
         EXPECT_EQ(0.5, answer.data->time);
-        ASSERT_EQ(0, filter.paths_in.queue.Count()) << "its pair was left for the next frame";
-        ASSERT_EQ(1, filter.paths_out.queue.Count());
-        EXPECT_EQ(c.records_sent, filter.paths_out.queue.Pop().data->records.size());
+        ASSERT_EQ(0, filter.paths_in.Queued()) << "its pair was left for the next frame";
+        ASSERT_EQ(1, filter.paths_out.Queued());
+        EXPECT_EQ(c.records_sent, filter.paths_out.GetData().data->records.size());
 
         // The next frame goes through as usual, with the next pair.
         filter.refuse = PairedFilter::Refuse::Never;
         filter.paths_in.PassData(OnePath());
         EXPECT_EQ(8, pads.Pass(testsupport::MakeFrame(cv::Mat(6, 8, CV_8UC1), 8)).data->frame_number);
-        ASSERT_EQ(1, filter.paths_out.queue.Count());
-        EXPECT_EQ(1u, filter.paths_out.queue.Pop().data->records.size());
+        ASSERT_EQ(1, filter.paths_out.Queued());
+        EXPECT_EQ(1u, filter.paths_out.GetData().data->records.size());
     }
 }
 

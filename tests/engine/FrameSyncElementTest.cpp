@@ -51,7 +51,7 @@ public:
     }
     // What input 1's connection does with an item.
     void PassToInput1(std::int64_t number) { input_1.PassData(NumberedFrame(number)); }
-    int Input1Waiting() { return input_1.queue.Count(); }
+    int Input1Waiting() { return input_1.Queued(); }
 
     std::vector<Pair> Pairs()
     {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 
 #include <boost/chrono.hpp>
@@ -19,11 +20,90 @@ using VideoLooper = Looper<VideoFrame>;
 
 namespace {
 
-// Well under the 0.5 s back-off.
-constexpr double kPromptSeconds = 0.4;
-// Far under the waits a stop must cut short (endless, or a 1000 s pacing sleep), far over
-// any delay a busy machine adds.
+// Far under the waits a stop must cut short (endless, a 1000 s pacing sleep, or a hundred
+// 0.5 s back-offs), far over any delay a busy machine adds.
 constexpr double kCutShortSeconds = 20.0;
+
+// Runs what the test gives it on the connection's own thread with its first item, then
+// holds that thread until the test lets it go or the thread is interrupted. Counts the
+// threads inside it at once: a connection's threads all run on one stack.
+class SelfControlledSink : public ElementInput<VideoFrame> {
+public:
+    using ElementInput<VideoFrame>::ElementInput;
+
+    void ConsumeData(PassableItem<VideoFrame>) override
+    {
+        Inside inside(*this);
+        if (calls.fetch_add(1) > 0)
+            return;
+        on_first_item();
+        boost::unique_lock<boost::mutex> lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return let_go_; });
+    }
+
+    bool Held() const
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        return held_;
+    }
+    void LetGo()
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        let_go_ = true;
+        changed_.notify_all();
+    }
+    int MostInsideAtOnce() const
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        return most_inside_;
+    }
+    std::size_t Threads() const
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        return threads_.size();
+    }
+
+    std::function<void()> on_first_item;  // set before the connection starts
+    std::atomic<int> calls{0};
+
+private:
+    class Inside {
+    public:
+        explicit Inside(SelfControlledSink& sink) : sink_(sink)
+        {
+            boost::lock_guard<boost::mutex> lock(sink_.mutex_);
+            sink_.most_inside_ = std::max(sink_.most_inside_, ++sink_.inside_);
+            sink_.threads_.insert(ThreadSerial());
+        }
+        ~Inside()
+        {
+            boost::lock_guard<boost::mutex> lock(sink_.mutex_);
+            --sink_.inside_;
+        }
+
+    private:
+        SelfControlledSink& sink_;
+    };
+
+    // Numbers each thread as it first comes: threads that ran on one stack in turn share
+    // their ids.
+    static int ThreadSerial()
+    {
+        static std::atomic<int> next{0};
+        static thread_local const int serial = next++;
+        return serial;
+    }
+
+    mutable boost::mutex mutex_;  // guards the members below
+    boost::condition_variable changed_;
+    bool held_ = false;
+    bool let_go_ = false;
+    int inside_ = 0;
+    int most_inside_ = 0;
+    std::set<int> threads_;
+};
 
 class LooperTest : public ::testing::Test {
 protected:
@@ -129,6 +209,42 @@ TEST_F(LooperTest, EveryThreadOfAConnectionRunsOnTheOneStackItKeeps)
     EXPECT_LT(apart, 64u * 1024u);
 }
 
+// A thread cannot wait for itself to end: a start after a stop on the connection's own
+// thread must neither put a second thread on the stack the first still runs on, nor
+// run two threads in one connection, and no destruction may free the stack under it.
+TEST_F(LooperTest, StopOnTheConnectionsOwnThreadNeverLeavesTwoThreadsRunning)
+{
+    enum class Then { OwnerStarts, OwnerDestroys, ElementStartsAgain };
+    const struct {
+        const char* what;
+        Then then;
+        std::size_t threads;
+    } cases[] = {{"stopped there, started by the owner", Then::OwnerStarts, 2},
+                 {"stopped there, destroyed by the owner", Then::OwnerDestroys, 1},
+                 {"stopped and started there", Then::ElementStartsAgain, 1}};
+    for (const auto& c : cases) {
+        auto sink = MakeElement<SelfControlledSink>(hub_, "sink_1");
+        auto looper = Join(*source_, *sink);
+        sink->on_first_item = [&] {
+            looper->Stop();
+            if (c.then == Then::ElementStartsAgain)
+                looper->Start();
+        };
+        looper->Start();
+        ASSERT_TRUE(WaitFor([&] { return sink->Held(); })) << c.what;
+        if (c.then == Then::OwnerStarts)
+            looper->Start();  // interrupts the held thread and waits for it first
+        else if (c.then == Then::ElementStartsAgain)
+            sink->LetGo();
+        if (c.then != Then::OwnerDestroys) {
+            ASSERT_TRUE(WaitFor([&] { return sink->calls.load() >= 20; })) << c.what;
+        }
+        looper.reset();
+        EXPECT_EQ(sink->MostInsideAtOnce(), 1) << c.what;
+        EXPECT_EQ(sink->Threads(), c.threads) << c.what;
+    }
+}
+
 TEST_F(LooperTest, NothingReachesTheSinkFromAnInvalidItemOrWithoutAPeer)
 {
     const struct {
@@ -190,15 +306,24 @@ TEST_F(LooperTest, StopReturnsPromptlyFromALongPacingSleep)
     }
 }
 
-TEST_F(LooperTest, StopReturnsPromptlyAfterAFailedPassWhenTheQueueIsDead)
+// Waited out, the 0.5 s back-off of each of these stops would add up to far over the hang
+// guard; cut short, each costs about a thread start.
+TEST_F(LooperTest, StopsCutTheBackOffAfterAFailedPassShort)
 {
+    constexpr int kStops = 100;
     auto source = MakeElement<QueueSource>(hub_, "source_0");
     source->queue.Shutdown();  // every pass throws 0 and backs off
     auto looper = Join(*source, *sink_);
-    looper->Start();
-    // Out of the failed pass and into its back-off.
-    ASSERT_TRUE(WaitFor([&] { return source->calls.load() >= 1 && !source->inside_make_data.load(); }));
-    EXPECT_LT(SecondsToStop(*looper), kPromptSeconds);
+    const auto begin = boost::chrono::steady_clock::now();
+    for (int stop = 1; stop <= kStops; ++stop) {
+        looper->Start();
+        // Out of the failed pass and into its back-off.
+        ASSERT_TRUE(
+            WaitFor([&] { return source->calls.load() >= stop && !source->inside_make_data.load(); }));
+        looper->Stop();
+    }
+    EXPECT_LT(boost::chrono::duration<double>(boost::chrono::steady_clock::now() - begin).count(),
+              kCutShortSeconds);
 }
 
 TEST_F(LooperTest, StopDoesNotHangWhenElementCodeSwallowsAnInterruption)
