@@ -29,20 +29,9 @@ PassableItem<VideoFrame> ImageReadElement::GetData()
 
 cv::Mat ImageReadElement::ReadImage(const std::string& path)
 {
-    FileOutcome outcome;
+    ImageFileOutcome outcome;
     cv::Mat image = ReadImageFile(path, cv::IMREAD_UNCHANGED, outcome);
     if (image.empty() && failures_.First())
-        ReportFailure(path, outcome);
+        FILE_LOG(logERROR) << GetId() << ": " << outcome.Describe(path);
     return image;
-}
-
-void ImageReadElement::ReportFailure(const std::string& path, const FileOutcome& outcome)
-{
-    const std::string id = GetId();
-    if (outcome.problem == FileProblem::kNotRegular)
-        FILE_LOG(logERROR) << id << ": Not a regular file: " << path;
-    else if (!outcome.Ok())
-        FILE_LOG(logERROR) << id << ": Could not read image " << path << ": " << outcome.Describe();
-    else
-        FILE_LOG(logERROR) << id << ": Could not decode image " << path;
 }

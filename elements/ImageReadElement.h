@@ -7,7 +7,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/PreviewControls.h"
-#include "core/RegularFile.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/VideoFrame.h"
 #include "elements/OncePerPath.h"
@@ -21,12 +20,12 @@ public:
     explicit ImageReadElement(boost::shared_ptr<ControlAndStatus> context);
 
     // A frame with an empty image when the path is empty, the file unreadable, not a
-    // picture, or not a regular file (a FIFO would hold the read for ever).
+    // picture, too large a picture, or not a regular file (a FIFO would hold the read for
+    // ever).
     PassableItem<VideoFrame> GetData() override;
 
 private:
     cv::Mat ReadImage(const std::string& path);
-    void ReportFailure(const std::string& path, const FileOutcome& outcome);
 
     OncePerPath failures_;  // connection thread only
     ThreadSafeVariable<std::string> file_path_;

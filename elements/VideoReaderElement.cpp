@@ -101,7 +101,7 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
     }
     VideoFrame& frame = *item.data;
     if (frame.image.empty())
-        RefuseFrame("Could not read frame " + std::to_string(position) + " of " + opened_path_);
+        RefuseFrame(WhyNoFrame(position));
     frame.frame_number = position;
     frame_counter_++;
     frame.SetFormat(VideoFormat(frame.image));
@@ -143,6 +143,13 @@ PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable()
     blank_handed_on_ = true;
     preview_.SubmitFrame(blank->image);
     return PassableItem<VideoFrame>(blank);
+}
+
+std::string VideoReaderElement::WhyNoFrame(long long position)
+{
+    const std::string problem = "Could not read frame " + std::to_string(position) + " of " + opened_path_;
+    const std::string why = reader_->WhyNoPicture();
+    return why.empty() ? problem : problem + ": " + why;
 }
 
 void VideoReaderElement::RefuseFrame(const std::string& problem)

@@ -49,6 +49,8 @@ private:
     // After an empty frame: whether the reader found the file shorter than announced; then
     // play starts again at 0, within what it holds.
     bool FoundEarlyEnd();
+    // For the log: the frame at the position came without a picture.
+    std::string WhyNoFrame(long long position);
     PassableItem<VideoFrame> RefuseUnplayable();
     [[noreturn]] void RefuseFrame(const std::string& problem);
     [[noreturn]] static void Refuse();

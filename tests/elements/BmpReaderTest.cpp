@@ -10,7 +10,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "PictureFixtures.h"
 #include "elements/BmpReader.h"
+#include "elements/ImageFile.h"
 #include "support/FifoFixture.h"
 #include "support/TestSupport.h"
 
@@ -175,6 +177,46 @@ TEST_F(BmpReaderTest, AFifoSwappedOverAMemberNeverBlocks)
             }
         }
     }));
+}
+
+// Opening tells pictures by their first bytes: it runs on the thread that starts the pipeline,
+// and a picture there must not hold it.
+TEST_F(BmpReaderTest, OpeningDecodesNothing)
+{
+    WriteSequenceWithDecoys();
+    picturefixtures::WriteFile(dir.File("huge_1.png"), picturefixtures::DeclaredPng(17000, 17000));
+    const std::uint64_t decoded = PicturesDecoded();
+    for (const std::string& name : std::vector<std::string>{"a_1.png", "a_10.png", "huge_1.png"}) {
+        BmpReader reader;
+        EXPECT_TRUE(reader.Open(dir.File(name))) << name;
+    }
+    EXPECT_EQ(decoded, PicturesDecoded());
+}
+
+// A member that declares more pixels than a picture may have gives no picture without being
+// decoded, and the reader says why, naming it and its size.
+TEST_F(BmpReaderTest, AMemberThatDeclaresTooManyPixelsIsNeverDecoded)
+{
+    WriteImage("a_1.png", 10);
+    picturefixtures::WriteFile(dir.File("a_2.png"), picturefixtures::DeclaredPng(17000, 17000));
+    picturefixtures::WriteFile(dir.File("a_3.jpg"), picturefixtures::DeclaredJpeg(28100, 28100));
+    BmpReader reader;
+    ASSERT_TRUE(reader.Open(dir.File("a_1.png")));
+    ASSERT_EQ(2, reader.GetNumberOfFrames());
+    EXPECT_FALSE(reader.GetFrame(0).data->image.empty());
+    EXPECT_EQ("", reader.WhyNoPicture());
+    const std::uint64_t decoded = PicturesDecoded();
+    EXPECT_TRUE(reader.GetFrame(1).data->image.empty());
+    EXPECT_EQ(decoded, PicturesDecoded());
+    EXPECT_EQ("Could not read image " + dir.File("a_2.png") +
+                  ": it declares 17000 x 17000 pixels, more than the 268435456 a picture may have",
+              reader.WhyNoPicture());
+
+    BmpReader jpegs;
+    ASSERT_TRUE(jpegs.Open(dir.File("a_3.jpg")));
+    EXPECT_TRUE(jpegs.GetFrame(0).data->image.empty());
+    EXPECT_EQ(decoded, PicturesDecoded());
+    EXPECT_NE(std::string::npos, jpegs.WhyNoPicture().find("28100 x 28100")) << jpegs.WhyNoPicture();
 }
 
 }  // namespace

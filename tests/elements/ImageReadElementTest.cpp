@@ -10,9 +10,11 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "ExifFixtures.h"
+#include "PictureFixtures.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
 #include "core/ControlAndStatus.h"
+#include "elements/ImageFile.h"
 #include "elements/ImageReadElement.h"
 #include "support/TestSupport.h"
 
@@ -231,6 +233,44 @@ TEST_F(ImageReadElementTest, WhatCannotBeReadIsReportedOncePerPathWithTheElement
             EXPECT_FALSE(element.GetData().data->image.empty());
         }
     }
+}
+
+// Files of a few hundred bytes that declare hundreds of millions of pixels: none is handed to
+// the decoder, each is one ERROR that names it and the size it declares, and the frames stay
+// empty.
+TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
+{
+    const struct {
+        std::string name;
+        std::vector<unsigned char> bytes;
+        std::string size;
+    } cases[] = {
+        {"huge.png", picturefixtures::DeclaredPng(17000, 17000), "17000 x 17000"},
+        {"huge.jpg", picturefixtures::DeclaredJpeg(28100, 28100), "28100 x 28100"},
+        {"wide.jpg", picturefixtures::DeclaredJpeg(65535, 4097), "65535 x 4097"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        picturefixtures::WriteFile(path, c.bytes);
+        SetPath(path);
+        LogCapture log;
+        const std::uint64_t decoded = PicturesDecoded();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(element.GetData().data->image.empty()) << c.name;
+        EXPECT_EQ(decoded, PicturesDecoded()) << c.name;
+        const std::vector<std::string> errors = {"Image Read_0: Could not read image " + path +
+                                                 ": it declares " + c.size +
+                                                 " pixels, more than the 268435456 a picture may have"};
+        EXPECT_EQ(errors, log.Messages()) << log.Text();
+        EXPECT_EQ(1, log.LinesWith("[ERROR]")) << log.Text();
+    }
+    // At the bound, the picture is decoded.
+    const std::string path = dir.File("bound.png");
+    picturefixtures::WriteFile(path, picturefixtures::DeclaredPng(16384, 16384));
+    SetPath(path);
+    const std::uint64_t decoded = PicturesDecoded();
+    element.GetData();
+    EXPECT_EQ(decoded + 1, PicturesDecoded());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "FakeVideoCapture.h"
+#include "PictureFixtures.h"
 #include "VideoFixtures.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
@@ -21,6 +22,7 @@
 #include "core/ControlAndStatus.h"
 #include "core/CustomException.h"
 #include "core/FrameNumber.h"
+#include "elements/ImageFile.h"
 #include "elements/VideoReaderElement.h"
 #include "core/PreviewControls.h"
 #include "elements/BlurElement.h"
@@ -258,6 +260,30 @@ TEST_F(VideoReaderElementTest, AnUnreadableImageOfASequenceIsRefusedNotPassedOnE
     EXPECT_EQ(1, FirstPixel(element.MakeData()));
     EXPECT_THROW(element.MakeData(), std::runtime_error);
     EXPECT_EQ(10, FirstPixel(element.MakeData()));
+}
+
+// A sequence of a picture that declares more pixels than a picture may have: choosing it
+// decodes nothing, and each frame is refused with one ERROR that names the file and its size.
+TEST_F(VideoReaderElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
+{
+    element.SetId("Video Read_0");
+    const std::string path = dir.File("huge_1.png");
+    picturefixtures::WriteFile(path, picturefixtures::DeclaredPng(17000, 17000));
+    SetPath(path);
+    LogCapture log;
+    const std::uint64_t decoded = PicturesDecoded();
+    ResetPad();
+    EXPECT_EQ(1, position.GetFrameCount());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(element.MakeData(), std::runtime_error);
+    EXPECT_EQ(decoded, PicturesDecoded());
+    const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
+    ASSERT_EQ(1u, lines.size()) << log.Text();
+    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: Could not read frame 0 of " + path +
+                                               ": Could not read image " + path +
+                                               ": it declares 17000 x 17000 pixels, more than the "
+                                               "268435456 a picture may have"))
+        << lines[0];
 }
 
 TEST_F(VideoReaderElementTest, ANumberedVideoFileIsAVideoNotASequence)
