@@ -8,6 +8,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "core/ImageConversions.h"
 #include "elements/ExifOrientation.h"
 #include "elements/PictureHeader.h"
 
@@ -19,12 +20,42 @@ std::atomic<std::uint64_t> decoded{0};
 // after its EXIF and colour profile segments), but is read from the whole file for a frame.
 constexpr std::size_t kSignatureBytes = 4096;
 
-cv::Mat Decode(const std::vector<unsigned char>& bytes, int flags)
+// OpenCV hands on the samples of a netpbm or PAM file as stored, but for the 8-bit text
+// forms, which it scales itself, and a PAM of largest value 1, which it reads as bits of 0
+// or 255.
+bool NeedsScaling(const PictureHeader& header)
+{
+    const bool netpbm = header.format == PictureFormat::kNetpbm || header.format == PictureFormat::kPam;
+    const std::uint64_t value = header.max_value;
+    if (!netpbm || value == 0 || value == 255 || value >= 65535)
+        return false;
+    if (header.format == PictureFormat::kPam)
+        return value != 1;
+    return !(header.text_samples && value < 256);
+}
+
+// From 0..max_value to the full range of the samples' depth.
+void ScaleToFullRange(cv::Mat& image, std::uint64_t max_value)
+{
+    const double full = image.depth() == CV_16U ? 65535.0 : 255.0;
+    image.convertTo(image, -1, full / static_cast<double>(max_value));
+}
+
+cv::Mat Decode(const std::vector<unsigned char>& bytes, const PictureHeader& header, int flags)
 {
     ++decoded;
-    cv::Mat image = cv::imdecode(bytes, flags);
+    const bool scaled = NeedsScaling(header);
+    // Scaled at the file's own depth, before a converting read would drop the low bits.
+    cv::Mat image = cv::imdecode(bytes, scaled ? cv::IMREAD_UNCHANGED : flags);
+    if (image.empty())
+        return image;
+    if (scaled) {
+        ScaleToFullRange(image, header.max_value);
+        if (flags == cv::IMREAD_COLOR)
+            ToEightBit(image, image, ChannelsWanted::Colour);
+    }
     // OpenCV turns a picture by its EXIF orientation only when it converts it as well.
-    if (flags == cv::IMREAD_UNCHANGED && !image.empty())
+    if (flags == cv::IMREAD_UNCHANGED)
         TurnUpright(image, JpegExifOrientation(bytes));
     return image;
 }
@@ -85,7 +116,7 @@ cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outc
     if (!header.sized)
         return cv::Mat();
     try {
-        return Decode(bytes, flags);
+        return Decode(bytes, header, flags);
     } catch (const cv::Exception&) {
         // A stream OpenCV gives up on.
         return cv::Mat();

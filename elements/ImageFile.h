@@ -35,7 +35,8 @@ struct ImageFileOutcome {
 };
 
 // The picture decoded with the imread flags (cv::IMREAD_COLOR, cv::IMREAD_UNCHANGED), turned
-// upright by a JPEG's EXIF orientation with either; empty when the outcome says why, or when
+// upright by a JPEG's EXIF orientation with either, its netpbm samples scaled from the file's
+// largest value to the full range of their depth; empty when the outcome says why, or when
 // the bytes are not a picture OpenCV decodes.
 cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outcome);
 

@@ -219,4 +219,24 @@ TEST_F(BmpReaderTest, AMemberThatDeclaresTooManyPixelsIsNeverDecoded)
     EXPECT_NE(std::string::npos, jpegs.WhyNoPicture().find("28100 x 28100")) << jpegs.WhyNoPicture();
 }
 
+// As 8-bit colour, with the samples scaled from the file's largest value first.
+TEST_F(BmpReaderTest, NetpbmMembersFillTheRangeOfEightBits)
+{
+    for (const picturefixtures::NetpbmCase& c : picturefixtures::NetpbmCases()) {
+        const std::string what = c.kind + " of largest value " + std::to_string(c.max_value);
+        picturefixtures::WriteFile(dir.File("p_1.pnm"), c.File());
+        BmpReader reader;
+        ASSERT_TRUE(reader.Open(dir.File("p_1.pnm"))) << what;
+        const cv::Mat image = reader.GetFrame(0).data->image;
+        ASSERT_EQ(CV_8UC3, image.type()) << what;
+        std::vector<double> expected;
+        for (const double sample : c.Expected(255.0))
+            expected.insert(expected.end(), c.Colour() ? 1 : 3, sample);
+        const std::vector<double> samples = picturefixtures::Samples(image);
+        ASSERT_EQ(expected.size(), samples.size()) << what;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(expected[i], samples[i], 1.0) << what << ", sample " << i;
+    }
+}
+
 }  // namespace

@@ -273,4 +273,25 @@ TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
     EXPECT_EQ(decoded + 1, PicturesDecoded());
 }
 
+// Samples are scaled from the file's largest value to the full range of their depth: a
+// 1-bit picture is black and white, not black, a 12-bit one as bright as a 16-bit one.
+TEST_F(ImageReadElementTest, NetpbmSamplesFillTheRangeOfTheirDepth)
+{
+    for (const picturefixtures::NetpbmCase& c : picturefixtures::NetpbmCases()) {
+        const std::string what = c.kind + " of largest value " + std::to_string(c.max_value);
+        const std::string path = dir.File("picture.pnm");
+        picturefixtures::WriteFile(path, c.File());
+        SetPath(path);
+        const cv::Mat image = element.GetData().data->image;
+        ASSERT_FALSE(image.empty()) << what;
+        const bool sixteen = c.max_value > 255;
+        EXPECT_EQ(sixteen ? CV_16U : CV_8U, image.depth()) << what;
+        const std::vector<double> expected = c.Expected(sixteen ? 65535.0 : 255.0);
+        const std::vector<double> samples = picturefixtures::Samples(image);
+        ASSERT_EQ(expected.size(), samples.size()) << what;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(expected[i], samples[i], 1.0) << what << ", sample " << i;
+    }
+}
+
 }  // namespace
