@@ -23,6 +23,10 @@ PassableItem<VideoFrame> ImageReadElement::GetData()
     // No file chosen yet: nothing to read, nothing to report.
     if (!path.empty())
         frame->image = ReadImage(path);
+    if (!frame->image.empty())
+        blanker_.Shown(frame->image.size());
+    else if (boost::shared_ptr<VideoFrame> blank = blanker_.Next())
+        frame = blank;
     preview_.SubmitFrame(frame->image);
     return PassableItem<VideoFrame>(frame);
 }

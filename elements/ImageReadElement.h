@@ -9,6 +9,7 @@
 #include "core/PreviewControls.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/VideoFrame.h"
+#include "elements/FrameBlanker.h"
 #include "elements/OncePerPath.h"
 #include "engine/ElementBase.h"
 #include "engine/Source.h"
@@ -21,13 +22,15 @@ public:
 
     // A frame with an empty image when the path is empty, the file unreadable, not a
     // picture, too large a picture, or not a regular file (a FIFO would hold the read for
-    // ever).
+    // ever); after a picture, every other such frame is a black one of its size instead.
     PassableItem<VideoFrame> GetData() override;
 
 private:
     cv::Mat ReadImage(const std::string& path);
 
-    OncePerPath failures_;  // connection thread only
+    // connection thread only
+    OncePerPath failures_;
+    FrameBlanker blanker_;
     ThreadSafeVariable<std::string> file_path_;
     PreviewControls preview_;
 };

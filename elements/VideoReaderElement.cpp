@@ -106,8 +106,7 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
     frame_counter_++;
     frame.SetFormat(VideoFormat(frame.image));
     preview_.SubmitFrame(frame.image);
-    shown_size_ = frame.image.size();
-    blank_handed_on_ = false;
+    blanker_.Shown(frame.image.size());
     return item;
 }
 
@@ -131,16 +130,9 @@ PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable()
     // take FFmpeg a while.
     if (ShouldReport())
         FILE_LOG(logERROR) << GetId() << ": " << WhyNotPlayable();
-    // Every other pass, so that the connection still backs off in between.
-    if (shown_size_.empty() || blank_handed_on_) {
-        blank_handed_on_ = false;
+    const boost::shared_ptr<VideoFrame> blank = blanker_.Next();
+    if (!blank)
         Refuse();
-    }
-    // This preview and those behind it would otherwise go on showing the last file's picture.
-    auto blank = boost::make_shared<VideoFrame>();
-    blank->image = cv::Mat::zeros(shown_size_, CV_8UC3);
-    blank->SetFormat(VideoFormat(blank->image));
-    blank_handed_on_ = true;
     preview_.SubmitFrame(blank->image);
     return PassableItem<VideoFrame>(blank);
 }

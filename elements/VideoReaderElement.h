@@ -15,6 +15,7 @@
 #include "core/PreviewControls.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/VideoFrame.h"
+#include "elements/FrameBlanker.h"
 #include "elements/ImageReaderInterface.h"
 #include "elements/OncePerPath.h"
 #include "elements/VideoCaptureInterface.h"
@@ -63,14 +64,13 @@ private:
     ThreadSafeVariable<std::string> file_path_;
     ThreadSafeVariable<bool> pause_{false};
     FrameNumber frame_number_;
-    // guards reader_, opened_path_, shown_size_, blank_handed_on_ and failures_
+    // guards reader_, opened_path_, blanker_ and failures_
     boost::recursive_mutex reader_mutex_;
     boost::shared_ptr<CameraControls> camera_controls_;
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};
     std::string opened_path_;
-    cv::Size shown_size_;           // of the last frame of a file handed on
-    bool blank_handed_on_ = false;  // by the pass before
+    FrameBlanker blanker_;
     OncePerPath failures_;
     PreviewControls preview_;
 };

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <boost/make_shared.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "ExifFixtures.h"
 #include "PictureFixtures.h"
+#include "PreviewWatch.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
 #include "core/ControlAndStatus.h"
+#include "elements/BlurElement.h"
 #include "elements/ImageFile.h"
 #include "elements/ImageReadElement.h"
+#include "engine/ConnectionManager.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -33,6 +37,13 @@ protected:
     static void WritePicture(const std::string& path)
     {
         ASSERT_TRUE(cv::imwrite(path, cv::Mat(3, 4, CV_8UC1, cv::Scalar(90))));
+    }
+
+    // No picture: an empty frame, or after a picture the black stand-in.
+    static bool HasNoPicture(const PassableItem<VideoFrame>& item)
+    {
+        const cv::Mat& image = item.data->image;
+        return image.empty() || cv::countNonZero(image.reshape(1)) == 0;
     }
 
     testsupport::ScopedHome home;
@@ -221,7 +232,7 @@ TEST_F(ImageReadElementTest, WhatCannotBeReadIsReportedOncePerPathWithTheElement
             LogCapture log;
             SetPath(path);
             for (int i = 0; i < 3; ++i)
-                EXPECT_TRUE(element.GetData().data->image.empty()) << c.name;
+                EXPECT_TRUE(HasNoPicture(element.GetData())) << c.name;
             const std::string text = log.Text();
             const std::size_t first = text.find(error);
             ASSERT_NE(std::string::npos, first) << c.name << ": " << text;
@@ -292,6 +303,47 @@ TEST_F(ImageReadElementTest, NetpbmSamplesFillTheRangeOfTheirDepth)
         for (std::size_t i = 0; i < samples.size(); ++i)
             EXPECT_NEAR(expected[i], samples[i], 1.0) << what << ", sample " << i;
     }
+}
+
+// After a picture, a file that gives none hands on a black frame of the picture's size every
+// other frame, and empty ones between.
+TEST_F(ImageReadElementTest, AFileWithoutAPictureAfterAPictureGivesBlankFrames)
+{
+    WritePicture(dir.File("picture.png"));
+    std::ofstream(dir.File("broken.png")) << "not a picture";
+    SetPath(dir.File("picture.png"));
+    ASSERT_FALSE(element.GetData().data->image.empty());
+    for (const std::string& path : {dir.File("broken.png"), dir.File("missing.png"), std::string()}) {
+        SetPath(path);
+        for (int i = 0; i < 4; ++i) {
+            const PassableItem<VideoFrame> item = element.GetData();
+            const cv::Mat& image = item.data->image;
+            if (i % 2 == 0) {
+                ASSERT_EQ(cv::Size(4, 3), image.size()) << path;
+                EXPECT_EQ(0, cv::countNonZero(image.reshape(1))) << path;
+            } else {
+                EXPECT_TRUE(image.empty()) << path;
+            }
+        }
+    }
+}
+
+// A file that cannot be decoded, chosen while a picture is read: the reader's preview and
+// that of the element behind it go blank instead of keeping the picture.
+TEST_F(ImageReadElementTest, AnUndecodableFileBlanksEveryPreviewBehindTheReader)
+{
+    ASSERT_TRUE(cv::imwrite(dir.File("picture.png"), cv::Mat(24, 32, CV_8UC3, cv::Scalar(30, 90, 150))));
+    std::ofstream(dir.File("broken.png")) << "not a picture";
+    auto blur = boost::make_shared<BlurElement>(hub);
+    blur->SetId("blur");
+    boost::shared_ptr<ImageReadElement> reader(&element, [](ImageReadElement*) {});
+    ConnectionManager manager(hub);
+    bool connected = false;
+    manager.Connect(reader->GetOutputByName("Output 0"), blur->GetInputByName("input"), &connected, reader,
+                    blur);
+    ASSERT_TRUE(connected);
+    SetPath(dir.File("picture.png"));
+    ExpectBothPreviewsToGoBlack(manager, element, *blur, [&] { SetPath(dir.File("broken.png")); });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "FakeVideoCapture.h"
 #include "PictureFixtures.h"
+#include "PreviewWatch.h"
 #include "VideoFixtures.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
@@ -525,36 +526,6 @@ TEST_F(VideoReaderElementTest, PlaysInARunningPipeline)
     EXPECT_EQ(expected, std::vector<int>(played.begin(), played.begin() + 7));
 }
 
-// Keeps a preview asked for, as its widget does, and tells whether the last image it made
-// is black all over.
-class PreviewWatch {
-public:
-    explicit PreviewWatch(PreviewControls& preview) : preview_(preview) { preview_.RequestPreview(32); }
-
-    bool ShowsBlack() { return Poll() && cv::countNonZero(black_) == 0; }
-    bool ShowsAPicture() { return Poll() && cv::countNonZero(black_) > 0; }
-
-private:
-    bool Poll()
-    {
-        if (preview_.IsImageReady()) {
-            const boost::shared_ptr<QImage> image = preview_.GetImage();
-            preview_.RequestPreview(32);
-            if (!image || image->isNull())
-                return false;
-            const QImage rgb = image->convertToFormat(QImage::Format_RGB888);
-            black_ = cv::Mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.bits()),
-                             static_cast<size_t>(rgb.bytesPerLine()))
-                         .clone()
-                         .reshape(1);
-        }
-        return !black_.empty();
-    }
-
-    PreviewControls& preview_;
-    cv::Mat black_;  // the last image's bytes
-};
-
 // A file that does not play, chosen while a video plays: the reader's preview and that of the
 // element behind it go blank instead of keeping the video's last picture.
 TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayBlanksEveryPreviewBehindTheReader)
@@ -566,17 +537,7 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayBlanksEveryPreviewBehindTheRe
     SetPath(dir.File("noise.avi"));
     ConnectionManager manager(hub);
     ASSERT_TRUE(ConnectTo(manager, blur));
-    PreviewWatch reader_preview(
-        *boost::any_cast<PreviewControls*>(element.settings.FindItem("_preview").value));
-    PreviewWatch blur_preview(
-        *boost::any_cast<PreviewControls*>(blur->settings.FindItem("_preview_controls").value));
-    manager.StartAll();
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return reader_preview.ShowsAPicture() && blur_preview.ShowsAPicture(); }));
-    SetPath(dir.File("sound.wav"));
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return reader_preview.ShowsBlack() && blur_preview.ShowsBlack(); }));
-    manager.StopAll();
+    ExpectBothPreviewsToGoBlack(manager, element, *blur, [&] { SetPath(dir.File("sound.wav")); });
 }
 
 }  // namespace
