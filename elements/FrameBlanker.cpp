@@ -17,6 +17,7 @@ boost::shared_ptr<VideoFrame> FrameBlanker::Next()
     auto blank = boost::make_shared<VideoFrame>();
     blank->image = cv::Mat::zeros(shown_size_, CV_8UC3);
     blank->SetFormat(VideoFormat(blank->image));
+    blank->blank = true;
     blank_handed_on_ = true;
     return blank;
 }

@@ -1,8 +1,8 @@
 // What a source hands on while its file gives no picture, after one that did: a black frame
 // of the last picture's size every other pass, so that its preview and every preview behind
 // it go blank instead of showing a picture the pipeline no longer has; the passes between let
-// the connection back off. Owned by its source and used on the one thread (or under the
-// lock) that makes the source's frames.
+// the connection back off. The frames it makes are marked blank. Owned by its source and
+// used on the one thread (or under the lock) that makes the source's frames.
 #pragma once
 
 #include <boost/shared_ptr.hpp>

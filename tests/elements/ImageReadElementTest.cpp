@@ -43,7 +43,7 @@ protected:
     static bool HasNoPicture(const PassableItem<VideoFrame>& item)
     {
         const cv::Mat& image = item.data->image;
-        return image.empty() || cv::countNonZero(image.reshape(1)) == 0;
+        return image.empty() || (item.data->blank && cv::countNonZero(image.reshape(1)) == 0);
     }
 
     testsupport::ScopedHome home;
@@ -305,20 +305,21 @@ TEST_F(ImageReadElementTest, NetpbmSamplesFillTheRangeOfTheirDepth)
     }
 }
 
-// After a picture, a file that gives none hands on a black frame of the picture's size every
-// other frame, and empty ones between.
+// After a picture, a file that gives none hands on a black frame of the picture's size, marked
+// blank, every other frame, and empty ones between.
 TEST_F(ImageReadElementTest, AFileWithoutAPictureAfterAPictureGivesBlankFrames)
 {
     WritePicture(dir.File("picture.png"));
     std::ofstream(dir.File("broken.png")) << "not a picture";
     SetPath(dir.File("picture.png"));
-    ASSERT_FALSE(element.GetData().data->image.empty());
+    ASSERT_FALSE(element.GetData().data->blank);
     for (const std::string& path : {dir.File("broken.png"), dir.File("missing.png"), std::string()}) {
         SetPath(path);
         for (int i = 0; i < 4; ++i) {
             const PassableItem<VideoFrame> item = element.GetData();
             const cv::Mat& image = item.data->image;
             if (i % 2 == 0) {
+                EXPECT_TRUE(item.data->blank) << path;
                 ASSERT_EQ(cv::Size(4, 3), image.size()) << path;
                 EXPECT_EQ(0, cv::countNonZero(image.reshape(1))) << path;
             } else {
