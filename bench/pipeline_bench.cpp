@@ -86,19 +86,31 @@
 //                   of the rounds' own ratios [at least 0.9]. The source is "Image Read" on
 //                   a 4K BMP picture, which decodes a new frame each time as a video does
 //                   (the bench writes no H.264)
+//   budget_video_read_start_ms, budget_video_read_stop_ms, budget_video_read_peak_mb
+//                   "start" and "stop" of a "Video Read" -> "Blur" pipeline whose reader was
+//                   given a PNG of some 280 KB, named as a picture of a sequence, that declares
+//                   17000 x 17000 pixels (all of them there: a reader that decodes it holds them
+//                   all), with 1.5 s of running in between; and the peak resident memory of the
+//                   process that does only that, in MB [below 100, 100 and 200]. Measured first,
+//                   in a child process of its own
+//   budget_image_read_start_ms, budget_image_read_stop_ms, budget_image_read_peak_mb
+//                   the same with "Image Read" [below 100, 100 and 200]
 // The process keeps frame buffers in the heap and OpenCV's threading as the application
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
 // --quick runs fewer frames (about four and a half minutes); the figures are the same.
 // --store prints the pipeline store's figures (clear_ms_4000 to refuse_ms_worst_beyond_caps)
 // alone, --previews preview_throughput_ratio_4k alone, --stopped stopped_kb_per_connection
 // alone, --engine the engine's figures (from load_average_1min to stopped_kb_per_connection)
-// alone.
+// alone, --budget the budget_ figures alone.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1396,6 +1408,126 @@ void Print(const char* name, double value)
     std::fflush(stdout);
 }
 
+void AppendBig32(std::vector<unsigned char>& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+void AppendChunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& data)
+{
+    AppendBig32(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    AppendBig32(png,
+                static_cast<std::uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+}
+
+// A grey PNG of that size, every row there (black): deflate packs it into a few hundred KB.
+std::vector<unsigned char> BlackPng(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    AppendBig32(header, width);
+    AppendBig32(header, height);
+    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
+    AppendChunk(png, "IHDR", header);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::vector<unsigned char> row(width + 1, 0), data, out(1 << 16);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+            data.insert(data.end(), out.data(), out.data() + out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+struct BudgetFigures {
+    double start_ms = 0.0;
+    double stop_ms = 0.0;
+    double peak_mb = 0.0;
+};
+
+// In a child process, so that its peak memory is its own: the element reads the huge picture
+// in a pipeline of its own, started, left running 1.5 s, then stopped.
+BudgetFigures MeasureBudgetInChild(const std::string& element, const std::vector<unsigned char>& png)
+{
+    int figures[2];
+    if (pipe(figures) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        std::exit(1);
+    }
+    if (child == 0) {
+        close(figures[0]);
+        // The ERROR about the picture goes to standard output, which holds the figures.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        BudgetFigures measured;
+        {
+            StoreRig rig;
+            const std::string path = std::string(std::getenv("HOME")) + "/huge_1.png";
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            rig.Command("make \"" + element + "\" r");
+            rig.Command("set r _file_path \"" + path + "\"");
+            rig.Command("make Blur b");
+            rig.Command("connect r b");
+            measured.start_ms = MillisecondsOf([&] { rig.Command("start"); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            measured.stop_ms = MillisecondsOf([&] { rig.Command("stop"); });
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        measured.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        const bool sent = write(figures[1], &measured, sizeof measured) == sizeof measured;
+        _exit(sent ? 0 : 1);
+    }
+    close(figures[1]);
+    BudgetFigures measured;
+    const bool received = read(figures[0], &measured, sizeof measured) == sizeof measured;
+    close(figures[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the budget run of %s failed\n", element.c_str());
+        std::exit(1);
+    }
+    return measured;
+}
+
+// Run before anything else starts a thread: the children are forked.
+void PrintBudgetFigures()
+{
+    const std::vector<unsigned char> png = BlackPng(17000, 17000);
+    const struct {
+        const char* element;
+        const char* prefix;
+    } readers[] = {{"Video Read", "budget_video_read_"}, {"Image Read", "budget_image_read_"}};
+    for (const auto& reader : readers) {
+        const BudgetFigures measured = MeasureBudgetInChild(reader.element, png);
+        const std::string prefix = reader.prefix;
+        Print((prefix + "start_ms").c_str(), measured.start_ms);
+        Print((prefix + "stop_ms").c_str(), measured.stop_ms);
+        Print((prefix + "peak_mb").c_str(), measured.peak_mb);
+    }
+}
+
 // The CPU time of the whole machine so far, from the first line of /proc/stat, in ticks.
 struct MachineTicks {
     double idle = 0.0;  // idle and waiting for input or output
@@ -1540,6 +1672,7 @@ int main(int argc, char** argv)
     bool previews_only = false;
     bool stopped_only = false;
     bool engine_only = false;
+    bool budget_only = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
@@ -1551,14 +1684,23 @@ int main(int argc, char** argv)
             stopped_only = true;
         } else if (std::strcmp(argv[i], "--engine") == 0) {
             engine_only = true;
+        } else if (std::strcmp(argv[i], "--budget") == 0) {
+            budget_only = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--store] [--previews] [--stopped] [--engine]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--quick] [--store] [--previews] [--stopped] [--engine] [--budget]\n",
                          argv[0]);
             return 2;
         }
     }
     KeepFrameBuffersInHeap();
     FILELog::ReportingLevel() = logERROR;  // keep stdout to the figures
+
+    if (budget_only || !(store_only || previews_only || stopped_only || engine_only)) {
+        PrintBudgetFigures();
+        if (budget_only)
+            return 0;
+    }
 
     if (store_only) {
         PrintStoreFigures();

@@ -6,7 +6,7 @@ VideoFrame::VideoFrame() = default;
 
 VideoFrame::VideoFrame(const VideoFrame& other)
     : StructureBase(other), time(other.time), frame_number(other.frame_number), tag(other.tag),
-      extra_word(other.extra_word), format(other.format), rate(other.rate)
+      extra_word(other.extra_word), format(other.format), rate(other.rate), blank(other.blank)
 {
     other.image.copyTo(image);
 }

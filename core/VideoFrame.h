@@ -17,7 +17,7 @@
 class VideoFrame : public StructureBase {
 public:
     VideoFrame();
-    // A clone with its own pixels; format and rate are kept, so a copied HSV
+    // A clone with its own pixels; format, rate and the blank mark are kept, so a copied HSV
     // frame is still known as HSV. Second image and attached items stay empty.
     VideoFrame(const VideoFrame& other);
     // Frames are shared through items or cloned, never assigned.
@@ -44,4 +44,8 @@ public:
     std::uint64_t extra_word = 0;
     VideoFormat format;
     FrameRate rate;
+    // A black stand-in that a source hands on while its file gives no picture, so that the
+    // previews go blank: not a picture to keep. Filters work on the frame in place and so
+    // keep the mark; copies keep it too.
+    bool blank = false;
 };

@@ -25,8 +25,8 @@ std::string AbsoluteCleanPath(const std::string& path)
     return absolute.lexically_normal().string();
 }
 
-// By the name's extension first, so that a numbered video is never read whole; then
-// by decoding the file as the frames will be.
+// By the name's extension first, so that a numbered video is never read; then by the
+// file's first bytes. Nothing is decoded: this runs on the thread that starts the pipeline.
 bool IsImageFile(const std::string& path)
 {
     try {
@@ -35,8 +35,7 @@ bool IsImageFile(const std::string& path)
     } catch (const cv::Exception&) {
         return false;
     }
-    FileOutcome outcome;
-    return !ReadImageFile(path, cv::IMREAD_COLOR, outcome).empty();
+    return IsPictureFile(path);
 }
 
 // The text before the last ".", and after it; a "." in a folder name counts too.
@@ -119,12 +118,18 @@ PassableItem<VideoFrame> BmpReader::GetFrame(std::int64_t frame)
     auto video_frame = boost::make_shared<VideoFrame>();
     const std::string& path = files_[static_cast<std::size_t>(frame)].path;
     // Opened once, so a member replaced by a FIFO since the listing cannot hold the read.
-    FileOutcome outcome;
+    ImageFileOutcome outcome;
     video_frame->image = ReadImageFile(path, cv::IMREAD_COLOR, outcome);
+    why_no_picture_ = video_frame->image.empty() ? outcome.Describe(path) : std::string();
     return PassableItem<VideoFrame>(video_frame);
 }
 
 std::int64_t BmpReader::GetNumberOfFrames()
 {
     return static_cast<std::int64_t>(files_.size());
+}
+
+std::string BmpReader::WhyNoPicture()
+{
+    return why_no_picture_;
 }

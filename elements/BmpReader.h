@@ -14,15 +14,16 @@ class BmpReader : public ImageReaderInterface {
 public:
     BmpReader() = default;
 
-    // Opens only for a regular file, not a link, with an image extension that OpenCV
-    // decodes as an image.
+    // Opens only for a regular file, not a link, with an image extension, that starts as a
+    // picture OpenCV decodes; decodes none of them.
     bool Open(std::string path) override;
     bool Close() override;
     bool IsOpen() override;
     // Three-channel 8-bit colour, whatever the file holds; empty when unreadable, not a
-    // picture, or no longer a regular file.
+    // picture, too large a picture, or no longer a regular file.
     PassableItem<VideoFrame> GetFrame(std::int64_t frame) override;
     std::int64_t GetNumberOfFrames() override;
+    std::string WhyNoPicture() override;
 
     // The path without its number: "dir/shot_3.png" -> "dir/shot.png".
     static std::string SequenceKey(const std::string& path);
@@ -40,4 +41,5 @@ private:
     std::string path_;
     ThreadSafeVariable<bool> is_open_{false};
     std::vector<SequenceFile> files_;
+    std::string why_no_picture_;  // of the last frame read
 };

@@ -111,32 +111,29 @@ int JpegExifOrientation(const std::vector<unsigned char>& bytes)
 
 void TurnUpright(cv::Mat& image, int orientation)
 {
-    cv::Mat turned;
+    if (orientation < 2 || orientation > 8)
+        return;
+    // A quarter turn is a transpose, which needs a picture of its own, and a mirror; mirrors
+    // work in place, so the picture is never held three times.
+    if (orientation >= 5) {
+        cv::Mat transposed;
+        cv::transpose(image, transposed);
+        image = transposed;
+    }
     switch (orientation) {
     case 2:
-        cv::flip(image, turned, 1);
+    case 6:
+        cv::flip(image, image, 1);
         break;
     case 3:
-        cv::rotate(image, turned, cv::ROTATE_180);
+    case 7:
+        cv::flip(image, image, -1);
         break;
     case 4:
-        cv::flip(image, turned, 0);
-        break;
-    case 5:
-        cv::transpose(image, turned);
-        break;
-    case 6:
-        cv::rotate(image, turned, cv::ROTATE_90_CLOCKWISE);
-        break;
-    case 7:
-        cv::transpose(image, turned);
-        cv::rotate(turned, turned, cv::ROTATE_180);
-        break;
     case 8:
-        cv::rotate(image, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+        cv::flip(image, image, 0);
         break;
     default:
-        return;
+        break;
     }
-    image = turned;
 }

@@ -13,5 +13,5 @@ int JpegExifOrientation(const std::vector<unsigned char>& bytes);
 
 // The picture as the orientation means it to be seen: 6 turns it a quarter clockwise, 8 a
 // quarter counter-clockwise, 3 a half; 2, 4, 5 and 7 mirror it as well. Other values leave
-// it as it is.
+// it as it is. Mirrors and half turns change the pixels in place.
 void TurnUpright(cv::Mat& image, int orientation);

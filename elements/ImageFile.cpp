@@ -1,25 +1,135 @@
 #include "elements/ImageFile.h"
 
-#include "elements/ExifOrientation.h"
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
-cv::Mat ReadImageFile(const std::string& path, int flags, FileOutcome& outcome)
+#include "core/ImageConversions.h"
+#include "elements/ExifOrientation.h"
+#include "elements/PictureHeader.h"
+
+namespace {
+
+std::atomic<std::uint64_t> decoded{0};
+
+// Holds every signature read here; the size may lie further in (a JPEG's frame header comes
+// after its EXIF and colour profile segments), but is read from the whole file for a frame.
+constexpr std::size_t kSignatureBytes = 4096;
+
+// OpenCV hands on the samples of a netpbm or PAM file as stored, but for the 8-bit text
+// forms, which it scales itself, and a PAM of largest value 1, which it reads as bits of 0
+// or 255.
+bool NeedsScaling(const PictureHeader& header)
 {
-    std::vector<unsigned char> bytes;
-    outcome = ReadRegularFile(path, kMaxImageFileBytes, bytes);
-    if (!outcome.Ok() || bytes.empty())
-        return cv::Mat();
-    try {
-        cv::Mat image = cv::imdecode(bytes, flags);
-        // OpenCV turns a picture by its EXIF orientation only when it converts it as well.
-        if (flags == cv::IMREAD_UNCHANGED && !image.empty())
-            TurnUpright(image, JpegExifOrientation(bytes));
+    const bool netpbm = header.format == PictureFormat::kNetpbm || header.format == PictureFormat::kPam;
+    const std::uint64_t value = header.max_value;
+    if (!netpbm || value == 0 || value == 255 || value >= 65535)
+        return false;
+    if (header.format == PictureFormat::kPam)
+        return value != 1;
+    return !(header.text_samples && value < 256);
+}
+
+// From 0..max_value to the full range of the samples' depth.
+void ScaleToFullRange(cv::Mat& image, std::uint64_t max_value)
+{
+    const double full = image.depth() == CV_16U ? 65535.0 : 255.0;
+    image.convertTo(image, -1, full / static_cast<double>(max_value));
+}
+
+cv::Mat Decode(const std::vector<unsigned char>& bytes, const PictureHeader& header, int flags)
+{
+    ++decoded;
+    const bool scaled = NeedsScaling(header);
+    // Scaled at the file's own depth, before a converting read would drop the low bits.
+    cv::Mat image = cv::imdecode(bytes, scaled ? cv::IMREAD_UNCHANGED : flags);
+    if (image.empty())
         return image;
-    } catch (const cv::Exception&) {
-        // A header that asks for more pixels than OpenCV allows.
+    if (scaled) {
+        ScaleToFullRange(image, header.max_value);
+        if (flags == cv::IMREAD_COLOR)
+            ToEightBit(image, image, ChannelsWanted::Colour);
+    }
+    // OpenCV turns a picture by its EXIF orientation only when it converts it as well.
+    if (flags == cv::IMREAD_UNCHANGED)
+        TurnUpright(image, JpegExifOrientation(bytes));
+    return image;
+}
+
+// Up to max_bytes from the start of the regular file; empty when it cannot be read.
+std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t max_bytes)
+{
+    std::vector<unsigned char> bytes(max_bytes);
+    FileOutcome outcome;
+    const int file = OpenRegularFileForReading(path, outcome);
+    if (file < 0)
+        return {};
+    std::size_t total = 0;
+    while (total < max_bytes) {
+        const ssize_t n = ::read(file, bytes.data() + total, max_bytes - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(file);
+    bytes.resize(total);
+    return bytes;
+}
+
+}  // namespace
+
+std::string ImageFileOutcome::Describe(const std::string& path) const
+{
+    if (file.problem == FileProblem::kNotRegular)
+        return "Not a regular file: " + path;
+    if (!file.Ok())
+        return "Could not read image " + path + ": " + file.Describe();
+    if (too_large)
+        return "Could not read image " + path + ": it declares " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels, more than the " + std::to_string(kMaxPicturePixels) +
+               " a picture may have";
+    return "Could not decode image " + path;
+}
+
+cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outcome)
+{
+    outcome = ImageFileOutcome();
+    std::vector<unsigned char> bytes;
+    outcome.file = ReadRegularFile(path, kMaxImageFileBytes, bytes);
+    if (!outcome.file.Ok() || bytes.empty())
+        return cv::Mat();
+    const PictureHeader header = ReadPictureHeader(bytes.data(), bytes.size());
+    if (header.MoreThan(kMaxPicturePixels)) {
+        outcome.too_large = true;
+        outcome.width = header.width;
+        outcome.height = header.height;
         return cv::Mat();
     }
+    // What tells no size here is not decoded: OpenCV's own limit is fixed when its library
+    // loads, before anything here could set it.
+    if (!header.sized)
+        return cv::Mat();
+    try {
+        return Decode(bytes, header, flags);
+    } catch (const cv::Exception&) {
+        // A stream OpenCV gives up on.
+        return cv::Mat();
+    }
+}
+
+bool IsPictureFile(const std::string& path)
+{
+    const std::vector<unsigned char> start = ReadFileStart(path, kSignatureBytes);
+    return ReadPictureHeader(start.data(), start.size()).format != PictureFormat::kUnknown;
+}
+
+std::uint64_t PicturesDecoded()
+{
+    return decoded.load();
 }

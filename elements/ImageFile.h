@@ -1,20 +1,49 @@
 // Reads an image file for a frame: the file is opened once (see core/RegularFile.h) and the
 // picture decoded from the bytes of what was opened, so the file that was checked is
-// the file that is decoded.
+// the file that is decoded. Every picture read from outside is decoded here, and only when
+// its header declares no more than kMaxPicturePixels.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <opencv2/core/mat.hpp>
 
 #include "core/RegularFile.h"
 
-// Far above any picture file the system plays (a 16-bit four-channel 8000 by 8000
-// picture is 512 MiB uncompressed); bounds the memory one read can take.
+// Far above any picture file the system plays; bounds the bytes one read takes in, not the
+// decoded picture (a few hundred bytes of JPEG may declare billions of pixels).
 constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
 
+// Bounds the decoded picture: 16384 by 16384 pixels, 768 MiB as 8-bit colour. The size a
+// file declares is checked before anything is decoded; a file whose header tells no size
+// (see elements/PictureHeader.h) is not decoded at all.
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
+
+// What became of a read.
+struct ImageFileOutcome {
+    FileOutcome file;
+    // The header declares more than kMaxPicturePixels, width by height.
+    bool too_large = false;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+
+    // Why the file at the path gave no picture, for the log: "Not a regular file: <path>",
+    // "Could not read image <path>: <why>", "Could not decode image <path>".
+    std::string Describe(const std::string& path) const;
+};
+
 // The picture decoded with the imread flags (cv::IMREAD_COLOR, cv::IMREAD_UNCHANGED), turned
-// upright by a JPEG's EXIF orientation with either; empty when the outcome is not Ok or when
+// upright by a JPEG's EXIF orientation with either, its netpbm samples scaled from the file's
+// largest value to the full range of their depth; empty when the outcome says why, or when
 // the bytes are not a picture OpenCV decodes.
-cv::Mat ReadImageFile(const std::string& path, int flags, FileOutcome& outcome);
+cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outcome);
+
+// Whether the file starts as a picture of a format OpenCV decodes here; reads the first bytes
+// only and decodes nothing.
+bool IsPictureFile(const std::string& path);
+
+// How many pictures this process has handed to the decoder, for checks that a file was
+// refused before.
+std::uint64_t PicturesDecoded();

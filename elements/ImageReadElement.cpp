@@ -23,26 +23,19 @@ PassableItem<VideoFrame> ImageReadElement::GetData()
     // No file chosen yet: nothing to read, nothing to report.
     if (!path.empty())
         frame->image = ReadImage(path);
+    if (!frame->image.empty())
+        blanker_.Shown(frame->image.size());
+    else if (boost::shared_ptr<VideoFrame> blank = blanker_.Next())
+        frame = blank;
     preview_.SubmitFrame(frame->image);
     return PassableItem<VideoFrame>(frame);
 }
 
 cv::Mat ImageReadElement::ReadImage(const std::string& path)
 {
-    FileOutcome outcome;
+    ImageFileOutcome outcome;
     cv::Mat image = ReadImageFile(path, cv::IMREAD_UNCHANGED, outcome);
     if (image.empty() && failures_.First())
-        ReportFailure(path, outcome);
+        FILE_LOG(logERROR) << GetId() << ": " << outcome.Describe(path);
     return image;
-}
-
-void ImageReadElement::ReportFailure(const std::string& path, const FileOutcome& outcome)
-{
-    const std::string id = GetId();
-    if (outcome.problem == FileProblem::kNotRegular)
-        FILE_LOG(logERROR) << id << ": Not a regular file: " << path;
-    else if (!outcome.Ok())
-        FILE_LOG(logERROR) << id << ": Could not read image " << path << ": " << outcome.Describe();
-    else
-        FILE_LOG(logERROR) << id << ": Could not decode image " << path;
 }

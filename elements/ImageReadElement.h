@@ -7,9 +7,9 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/PreviewControls.h"
-#include "core/RegularFile.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/VideoFrame.h"
+#include "elements/FrameBlanker.h"
 #include "elements/OncePerPath.h"
 #include "engine/ElementBase.h"
 #include "engine/Source.h"
@@ -21,14 +21,16 @@ public:
     explicit ImageReadElement(boost::shared_ptr<ControlAndStatus> context);
 
     // A frame with an empty image when the path is empty, the file unreadable, not a
-    // picture, or not a regular file (a FIFO would hold the read for ever).
+    // picture, too large a picture, or not a regular file (a FIFO would hold the read for
+    // ever); after a picture, every other such frame is a black one of its size instead.
     PassableItem<VideoFrame> GetData() override;
 
 private:
     cv::Mat ReadImage(const std::string& path);
-    void ReportFailure(const std::string& path, const FileOutcome& outcome);
 
-    OncePerPath failures_;  // connection thread only
+    // connection thread only
+    OncePerPath failures_;
+    FrameBlanker blanker_;
     ThreadSafeVariable<std::string> file_path_;
     PreviewControls preview_;
 };

@@ -21,6 +21,9 @@ public:
     // Frame `frame` in a new item; a position outside the file throws.
     virtual PassableItem<VideoFrame> GetFrame(std::int64_t frame) = 0;
     virtual std::int64_t GetNumberOfFrames() = 0;
+    // Why the last frame read came without a picture, in words for the log; empty when the
+    // reader cannot tell.
+    virtual std::string WhyNoPicture() { return std::string(); }
 
 protected:
     // Refuses a position outside 0 to count - 1 instead of showing a wrong frame.

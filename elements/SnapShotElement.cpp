@@ -76,17 +76,21 @@ PassableItem<VideoFrame> SnapShotElement::Process(PassableItem<VideoFrame> item)
     // Taken before the write, so a press during it counts for the next frame.
     if (!take_image_.exchange(false))
         return item;
+    // A source without a picture hands on a black stand-in, which passes on to the previews.
+    if (item.data->blank) {
+        WaitForAPicture();
+        return item;
+    }
     std::string path;
     std::string failure;
     try {
         failure = WriteImage(item.data->image, path);
     } catch (...) {
-        // OpenCV throws on an empty image (a source that failed to read); the press waits
-        // for the next frame, and says so once, so that the file written later is no surprise.
-        take_image_ = true;
-        if (item.data->image.empty() && !std::exchange(waiting_reported_, true))
-            FILE_LOG(logWARNING) << GetId()
-                                 << ": No image in the frame to write; the shot waits for the next frame";
+        // OpenCV throws on an empty image (a source that failed to read).
+        if (item.data->image.empty())
+            WaitForAPicture();
+        else
+            take_image_ = true;
         throw;
     }
     if (!failure.empty()) {
@@ -101,6 +105,14 @@ PassableItem<VideoFrame> SnapShotElement::Process(PassableItem<VideoFrame> item)
     waiting_reported_ = false;
     FILE_LOG(logINFO) << "Image written to " << path;
     return item;
+}
+
+void SnapShotElement::WaitForAPicture()
+{
+    take_image_ = true;
+    if (!std::exchange(waiting_reported_, true))
+        FILE_LOG(logWARNING) << GetId()
+                             << ": No image in the frame to write; the shot waits for the next frame";
 }
 
 std::string SnapShotElement::WriteImage(const cv::Mat& image, std::string& path)

@@ -1,5 +1,5 @@
-// "Snap Shot": writes the next frame to an image file after each press of its
-// "_take_image" button, and passes every frame on unchanged. The button runs
+// "Snap Shot": writes the next frame with a picture (not an empty or a blank one) to an image
+// file after each press of its "_take_image" button, and passes every frame on unchanged. The button runs
 // on the GUI thread, the writing on the processing thread; they meet only in
 // the take flag. A press stays pending until a write succeeds. A shot is written whole
 // beside its name and then renamed into place, only over a regular file or where nothing
@@ -40,6 +40,9 @@ private:
         bool numbered;
     };
 
+    // The press waits for the next frame, and says so once, so that the file written later
+    // is no surprise.
+    void WaitForAPicture();
     // Writes the one named file, or with numbering a new file under the next free number;
     // path: the file written, or the last one tried. Why the image could not be written;
     // empty when it was. Throws on an empty image.

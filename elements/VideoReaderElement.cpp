@@ -8,28 +8,18 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include "core/ControlAndStatus.h"
 #include "core/FILELog.h"
 #include "core/RegularFile.h"
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
+#include "elements/ImageFile.h"
 #include "elements/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
 #include "elements/RawImageReader.h"
 
 namespace {
-
-// Told by the name's extension alone: a picture is not decoded to say why it does not play.
-bool IsPictureFile(const std::string& path)
-{
-    try {
-        return cv::haveImageWriter(path);
-    } catch (const cv::Exception&) {
-        return false;
-    }
-}
 
 // A picture whose name has no number to join it to a sequence.
 bool IsLonePicture(const std::string& path)
@@ -150,13 +140,12 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
     }
     VideoFrame& frame = *item.data;
     if (frame.image.empty())
-        RefuseFrame("Could not read frame " + std::to_string(position) + " of " + opened_path_);
+        RefuseFrame(WhyNoFrame(position));
     frame.frame_number = position;
     frame_counter_++;
     frame.SetFormat(VideoFormat(frame.image));
     preview_.SubmitFrame(frame.image);
-    shown_size_ = frame.image.size();
-    blank_handed_on_ = false;
+    blanker_.Shown(frame.image.size());
     return item;
 }
 
@@ -180,18 +169,18 @@ PassableItem<VideoFrame> VideoReaderElement::RefuseUnplayable()
     // take FFmpeg a while.
     if (ShouldReport())
         FILE_LOG(logERROR) << GetId() << ": " << WhyNotPlayable();
-    // Every other pass, so that the connection still backs off in between.
-    if (shown_size_.empty() || blank_handed_on_) {
-        blank_handed_on_ = false;
+    const boost::shared_ptr<VideoFrame> blank = blanker_.Next();
+    if (!blank)
         Refuse();
-    }
-    // This preview and those behind it would otherwise go on showing the last file's picture.
-    auto blank = boost::make_shared<VideoFrame>();
-    blank->image = cv::Mat::zeros(shown_size_, CV_8UC3);
-    blank->SetFormat(VideoFormat(blank->image));
-    blank_handed_on_ = true;
     preview_.SubmitFrame(blank->image);
     return PassableItem<VideoFrame>(blank);
+}
+
+std::string VideoReaderElement::WhyNoFrame(long long position)
+{
+    const std::string problem = "Could not read frame " + std::to_string(position) + " of " + opened_path_;
+    const std::string why = reader_->WhyNoPicture();
+    return why.empty() ? problem : problem + ": " + why;
 }
 
 void VideoReaderElement::RefuseFrame(const std::string& problem)

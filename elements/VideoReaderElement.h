@@ -15,6 +15,7 @@
 #include "core/PreviewControls.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/VideoFrame.h"
+#include "elements/FrameBlanker.h"
 #include "elements/ImageReaderInterface.h"
 #include "elements/OncePerPath.h"
 #include "elements/VideoCaptureInterface.h"
@@ -50,6 +51,8 @@ private:
     // After an empty frame: whether the reader found the file shorter than announced; then
     // play starts again at 0, within what it holds.
     bool FoundEarlyEnd();
+    // For the log: the frame at the position came without a picture.
+    std::string WhyNoFrame(long long position);
     PassableItem<VideoFrame> RefuseUnplayable();
     [[noreturn]] void RefuseFrame(const std::string& problem);
     [[noreturn]] static void Refuse();
@@ -62,15 +65,14 @@ private:
     ThreadSafeVariable<std::string> file_path_;
     ThreadSafeVariable<bool> pause_{false};
     FrameNumber frame_number_;
-    // guards reader_, opened_path_, raw_problem_, shown_size_, blank_handed_on_ and failures_
+    // guards reader_, opened_path_, raw_problem_, blanker_ and failures_
     boost::recursive_mutex reader_mutex_;
     boost::shared_ptr<CameraControls> camera_controls_;
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};
     std::string opened_path_;
-    std::string raw_problem_;       // why the raw video file at opened_path_ does not play, if it is one
-    cv::Size shown_size_;           // of the last frame of a file handed on
-    bool blank_handed_on_ = false;  // by the pass before
+    std::string raw_problem_;  // why the raw video file at opened_path_ does not play, if it is one
+    FrameBlanker blanker_;
     OncePerPath failures_;
     PreviewControls preview_;
 };

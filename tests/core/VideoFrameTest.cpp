@@ -72,6 +72,17 @@ TEST(VideoFrameTest, DeepCopiedItemIsIndependent)
     EXPECT_EQ(deep.data->format.GetColourSpace(), VideoFormat::HSV);
 }
 
+// A branch's copy of a black stand-in is no picture either.
+TEST(VideoFrameTest, CopiesKeepTheBlankMark)
+{
+    EXPECT_FALSE(VideoFrame().blank);
+    PassableItem<VideoFrame> item(boost::make_shared<VideoFrame>());
+    item.data->image = cv::Mat::zeros(4, 6, CV_8UC3);
+    item.data->blank = true;
+    EXPECT_TRUE(item.data->Clone()->blank);
+    EXPECT_TRUE(item.DeepCopy().data->blank);
+}
+
 TEST(VideoFrameTest, FormatSynchronisation)
 {
     struct Case {

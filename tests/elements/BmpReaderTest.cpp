@@ -10,7 +10,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "PictureFixtures.h"
 #include "elements/BmpReader.h"
+#include "elements/ImageFile.h"
 #include "support/FifoFixture.h"
 #include "support/TestSupport.h"
 
@@ -175,6 +177,66 @@ TEST_F(BmpReaderTest, AFifoSwappedOverAMemberNeverBlocks)
             }
         }
     }));
+}
+
+// Opening tells pictures by their first bytes: it runs on the thread that starts the pipeline,
+// and a picture there must not hold it.
+TEST_F(BmpReaderTest, OpeningDecodesNothing)
+{
+    WriteSequenceWithDecoys();
+    picturefixtures::WriteFile(dir.File("huge_1.png"), picturefixtures::DeclaredPng(17000, 17000));
+    const std::uint64_t decoded = PicturesDecoded();
+    for (const std::string& name : std::vector<std::string>{"a_1.png", "a_10.png", "huge_1.png"}) {
+        BmpReader reader;
+        EXPECT_TRUE(reader.Open(dir.File(name))) << name;
+    }
+    EXPECT_EQ(decoded, PicturesDecoded());
+}
+
+// A member that declares more pixels than a picture may have gives no picture without being
+// decoded, and the reader says why, naming it and its size.
+TEST_F(BmpReaderTest, AMemberThatDeclaresTooManyPixelsIsNeverDecoded)
+{
+    WriteImage("a_1.png", 10);
+    picturefixtures::WriteFile(dir.File("a_2.png"), picturefixtures::DeclaredPng(17000, 17000));
+    picturefixtures::WriteFile(dir.File("a_3.jpg"), picturefixtures::DeclaredJpeg(28100, 28100));
+    BmpReader reader;
+    ASSERT_TRUE(reader.Open(dir.File("a_1.png")));
+    ASSERT_EQ(2, reader.GetNumberOfFrames());
+    EXPECT_FALSE(reader.GetFrame(0).data->image.empty());
+    EXPECT_EQ("", reader.WhyNoPicture());
+    const std::uint64_t decoded = PicturesDecoded();
+    EXPECT_TRUE(reader.GetFrame(1).data->image.empty());
+    EXPECT_EQ(decoded, PicturesDecoded());
+    EXPECT_EQ("Could not read image " + dir.File("a_2.png") +
+                  ": it declares 17000 x 17000 pixels, more than the 268435456 a picture may have",
+              reader.WhyNoPicture());
+
+    BmpReader jpegs;
+    ASSERT_TRUE(jpegs.Open(dir.File("a_3.jpg")));
+    EXPECT_TRUE(jpegs.GetFrame(0).data->image.empty());
+    EXPECT_EQ(decoded, PicturesDecoded());
+    EXPECT_NE(std::string::npos, jpegs.WhyNoPicture().find("28100 x 28100")) << jpegs.WhyNoPicture();
+}
+
+// As 8-bit colour, with the samples scaled from the file's largest value first.
+TEST_F(BmpReaderTest, NetpbmMembersFillTheRangeOfEightBits)
+{
+    for (const picturefixtures::NetpbmCase& c : picturefixtures::NetpbmCases()) {
+        const std::string what = c.kind + " of largest value " + std::to_string(c.max_value);
+        picturefixtures::WriteFile(dir.File("p_1.pnm"), c.File());
+        BmpReader reader;
+        ASSERT_TRUE(reader.Open(dir.File("p_1.pnm"))) << what;
+        const cv::Mat image = reader.GetFrame(0).data->image;
+        ASSERT_EQ(CV_8UC3, image.type()) << what;
+        std::vector<double> expected;
+        for (const double sample : c.Expected(255.0))
+            expected.insert(expected.end(), c.Colour() ? 1 : 3, sample);
+        const std::vector<double> samples = picturefixtures::Samples(image);
+        ASSERT_EQ(expected.size(), samples.size()) << what;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(expected[i], samples[i], 1.0) << what << ", sample " << i;
+    }
 }
 
 }  // namespace

@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <boost/make_shared.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "ExifFixtures.h"
+#include "PictureFixtures.h"
+#include "PreviewWatch.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
 #include "core/ControlAndStatus.h"
+#include "elements/BlurElement.h"
+#include "elements/ImageFile.h"
 #include "elements/ImageReadElement.h"
+#include "engine/ConnectionManager.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -31,6 +37,13 @@ protected:
     static void WritePicture(const std::string& path)
     {
         ASSERT_TRUE(cv::imwrite(path, cv::Mat(3, 4, CV_8UC1, cv::Scalar(90))));
+    }
+
+    // No picture: an empty frame, or after a picture the black stand-in.
+    static bool HasNoPicture(const PassableItem<VideoFrame>& item)
+    {
+        const cv::Mat& image = item.data->image;
+        return image.empty() || (item.data->blank && cv::countNonZero(image.reshape(1)) == 0);
     }
 
     testsupport::ScopedHome home;
@@ -219,7 +232,7 @@ TEST_F(ImageReadElementTest, WhatCannotBeReadIsReportedOncePerPathWithTheElement
             LogCapture log;
             SetPath(path);
             for (int i = 0; i < 3; ++i)
-                EXPECT_TRUE(element.GetData().data->image.empty()) << c.name;
+                EXPECT_TRUE(HasNoPicture(element.GetData())) << c.name;
             const std::string text = log.Text();
             const std::size_t first = text.find(error);
             ASSERT_NE(std::string::npos, first) << c.name << ": " << text;
@@ -231,6 +244,107 @@ TEST_F(ImageReadElementTest, WhatCannotBeReadIsReportedOncePerPathWithTheElement
             EXPECT_FALSE(element.GetData().data->image.empty());
         }
     }
+}
+
+// Files of a few hundred bytes that declare hundreds of millions of pixels: none is handed to
+// the decoder, each is one ERROR that names it and the size it declares, and the frames stay
+// empty.
+TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
+{
+    const struct {
+        std::string name;
+        std::vector<unsigned char> bytes;
+        std::string size;
+    } cases[] = {
+        {"huge.png", picturefixtures::DeclaredPng(17000, 17000), "17000 x 17000"},
+        {"huge.jpg", picturefixtures::DeclaredJpeg(28100, 28100), "28100 x 28100"},
+        {"wide.jpg", picturefixtures::DeclaredJpeg(65535, 4097), "65535 x 4097"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        picturefixtures::WriteFile(path, c.bytes);
+        SetPath(path);
+        LogCapture log;
+        const std::uint64_t decoded = PicturesDecoded();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(element.GetData().data->image.empty()) << c.name;
+        EXPECT_EQ(decoded, PicturesDecoded()) << c.name;
+        const std::vector<std::string> errors = {"Image Read_0: Could not read image " + path +
+                                                 ": it declares " + c.size +
+                                                 " pixels, more than the 268435456 a picture may have"};
+        EXPECT_EQ(errors, log.Messages()) << log.Text();
+        EXPECT_EQ(1, log.LinesWith("[ERROR]")) << log.Text();
+    }
+    // At the bound, the picture is decoded.
+    const std::string path = dir.File("bound.png");
+    picturefixtures::WriteFile(path, picturefixtures::DeclaredPng(16384, 16384));
+    SetPath(path);
+    const std::uint64_t decoded = PicturesDecoded();
+    element.GetData();
+    EXPECT_EQ(decoded + 1, PicturesDecoded());
+}
+
+// Samples are scaled from the file's largest value to the full range of their depth: a
+// 1-bit picture is black and white, not black, a 12-bit one as bright as a 16-bit one.
+TEST_F(ImageReadElementTest, NetpbmSamplesFillTheRangeOfTheirDepth)
+{
+    for (const picturefixtures::NetpbmCase& c : picturefixtures::NetpbmCases()) {
+        const std::string what = c.kind + " of largest value " + std::to_string(c.max_value);
+        const std::string path = dir.File("picture.pnm");
+        picturefixtures::WriteFile(path, c.File());
+        SetPath(path);
+        const cv::Mat image = element.GetData().data->image;
+        ASSERT_FALSE(image.empty()) << what;
+        const bool sixteen = c.max_value > 255;
+        EXPECT_EQ(sixteen ? CV_16U : CV_8U, image.depth()) << what;
+        const std::vector<double> expected = c.Expected(sixteen ? 65535.0 : 255.0);
+        const std::vector<double> samples = picturefixtures::Samples(image);
+        ASSERT_EQ(expected.size(), samples.size()) << what;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(expected[i], samples[i], 1.0) << what << ", sample " << i;
+    }
+}
+
+// After a picture, a file that gives none hands on a black frame of the picture's size, marked
+// blank, every other frame, and empty ones between.
+TEST_F(ImageReadElementTest, AFileWithoutAPictureAfterAPictureGivesBlankFrames)
+{
+    WritePicture(dir.File("picture.png"));
+    std::ofstream(dir.File("broken.png")) << "not a picture";
+    SetPath(dir.File("picture.png"));
+    ASSERT_FALSE(element.GetData().data->blank);
+    for (const std::string& path : {dir.File("broken.png"), dir.File("missing.png"), std::string()}) {
+        SetPath(path);
+        for (int i = 0; i < 4; ++i) {
+            const PassableItem<VideoFrame> item = element.GetData();
+            const cv::Mat& image = item.data->image;
+            if (i % 2 == 0) {
+                EXPECT_TRUE(item.data->blank) << path;
+                ASSERT_EQ(cv::Size(4, 3), image.size()) << path;
+                EXPECT_EQ(0, cv::countNonZero(image.reshape(1))) << path;
+            } else {
+                EXPECT_TRUE(image.empty()) << path;
+            }
+        }
+    }
+}
+
+// A file that cannot be decoded, chosen while a picture is read: the reader's preview and
+// that of the element behind it go blank instead of keeping the picture.
+TEST_F(ImageReadElementTest, AnUndecodableFileBlanksEveryPreviewBehindTheReader)
+{
+    ASSERT_TRUE(cv::imwrite(dir.File("picture.png"), cv::Mat(24, 32, CV_8UC3, cv::Scalar(30, 90, 150))));
+    std::ofstream(dir.File("broken.png")) << "not a picture";
+    auto blur = boost::make_shared<BlurElement>(hub);
+    blur->SetId("blur");
+    boost::shared_ptr<ImageReadElement> reader(&element, [](ImageReadElement*) {});
+    ConnectionManager manager(hub);
+    bool connected = false;
+    manager.Connect(reader->GetOutputByName("Output 0"), blur->GetInputByName("input"), &connected, reader,
+                    blur);
+    ASSERT_TRUE(connected);
+    SetPath(dir.File("picture.png"));
+    ExpectBothPreviewsToGoBlack(manager, element, *blur, [&] { SetPath(dir.File("broken.png")); });
 }
 
 }  // namespace

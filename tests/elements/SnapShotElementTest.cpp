@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,10 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/ControlAndStatus.h"
+#include "elements/BlurElement.h"
+#include "elements/ImageReadElement.h"
 #include "elements/SnapShotElement.h"
+#include "elements/VideoReaderElement.h"
 #include "support/BoundedChild.h"
 #include "support/FifoFixture.h"
 #include "support/FrameMaker.h"
@@ -429,6 +434,61 @@ TEST_F(SnapShotElementTest, AnEmptyImageKeepsThePressPendingAndSaysSoOnce)
     pads.Pass(MakeFrame());
     EXPECT_EQ((std::vector<std::string>{"hippopotamus.bmp"}), FilesIn(folder.Path()));
     EXPECT_TRUE(log.Contains("Image written to " + folder.File("hippopotamus.bmp")));
+}
+
+// The next frame of the source that has an image: the sources refuse or hand on an empty frame
+// on every other pass while their file gives no picture.
+PassableItem<VideoFrame> NextWithAnImage(const std::function<PassableItem<VideoFrame>()>& next)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        try {
+            PassableItem<VideoFrame> item = next();
+            if (!item.data->image.empty())
+                return item;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    ADD_FAILURE() << "no frame with an image";
+    return testsupport::MakeFrame();
+}
+
+// After a picture, either source hands on black stand-ins while its file gives none; through a
+// filter, a press keeps waiting on them, and the next picture is what is written.
+TEST_F(SnapShotElementTest, ABlankFrameOfEitherSourceKeepsThePressForTheNextPicture)
+{
+    Set("_directory", folder.Path());
+    testsupport::TempDir pictures;
+    ASSERT_TRUE(cv::imwrite(pictures.File("good_1.png"), cv::Mat(12, 16, CV_8UC3, cv::Scalar::all(40))));
+    std::ofstream(pictures.File("broken.png")) << "not a picture";
+    auto image_read = boost::make_shared<ImageReadElement>(hub);
+    auto video_read = boost::make_shared<VideoReaderElement>(hub);
+    const struct {
+        std::string name;
+        boost::shared_ptr<ElementBase> source;
+        std::function<PassableItem<VideoFrame>()> next;
+    } sources[] = {
+        {"Image Read", image_read, [&] { return image_read->GetData(); }},
+        {"Video Read", video_read, [&] { return video_read->MakeData(); }},
+    };
+    BlurElement blur(hub);
+    testsupport::PadHarness<> blur_pads(blur);
+    for (const auto& source : sources) {
+        source.source->settings.SetValue("_file_path", pictures.File("good_1.png"), "");
+        NextWithAnImage(source.next);
+        element.TakeImage();
+        source.source->settings.SetValue("_file_path", pictures.File("broken.png"), "");
+        PassableItem<VideoFrame> blank = NextWithAnImage(source.next);
+        EXPECT_TRUE(blank.data->blank) << source.name;
+        pads.Pass(blur_pads.Pass(blank));
+        EXPECT_TRUE(FilesIn(folder.Path()).empty()) << source.name;
+
+        source.source->settings.SetValue("_file_path", pictures.File("good_1.png"), "");
+        pads.Pass(blur_pads.Pass(NextWithAnImage(source.next)));
+        ASSERT_EQ((std::vector<std::string>{"hippopotamus.bmp"}), FilesIn(folder.Path())) << source.name;
+        EXPECT_EQ(cv::Vec3b::all(40), cv::imread(folder.File("hippopotamus.bmp")).at<cv::Vec3b>(6, 8))
+            << source.name;
+        std::filesystem::remove(folder.File("hippopotamus.bmp"));
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "FakeVideoCapture.h"
+#include "PictureFixtures.h"
+#include "PreviewWatch.h"
 #include "VideoFixtures.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
@@ -21,6 +23,7 @@
 #include "core/ControlAndStatus.h"
 #include "core/CustomException.h"
 #include "core/FrameNumber.h"
+#include "elements/ImageFile.h"
 #include "elements/VideoReaderElement.h"
 #include "core/PreviewControls.h"
 #include "elements/BlurElement.h"
@@ -258,6 +261,30 @@ TEST_F(VideoReaderElementTest, AnUnreadableImageOfASequenceIsRefusedNotPassedOnE
     EXPECT_EQ(1, FirstPixel(element.MakeData()));
     EXPECT_THROW(element.MakeData(), std::runtime_error);
     EXPECT_EQ(10, FirstPixel(element.MakeData()));
+}
+
+// A sequence of a picture that declares more pixels than a picture may have: choosing it
+// decodes nothing, and each frame is refused with one ERROR that names the file and its size.
+TEST_F(VideoReaderElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
+{
+    element.SetId("Video Read_0");
+    const std::string path = dir.File("huge_1.png");
+    picturefixtures::WriteFile(path, picturefixtures::DeclaredPng(17000, 17000));
+    SetPath(path);
+    LogCapture log;
+    const std::uint64_t decoded = PicturesDecoded();
+    ResetPad();
+    EXPECT_EQ(1, position.GetFrameCount());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(element.MakeData(), std::runtime_error);
+    EXPECT_EQ(decoded, PicturesDecoded());
+    const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
+    ASSERT_EQ(1u, lines.size()) << log.Text();
+    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: Could not read frame 0 of " + path +
+                                               ": Could not read image " + path +
+                                               ": it declares 17000 x 17000 pixels, more than the "
+                                               "268435456 a picture may have"))
+        << lines[0];
 }
 
 TEST_F(VideoReaderElementTest, ANumberedVideoFileIsAVideoNotASequence)
@@ -518,36 +545,6 @@ TEST_F(VideoReaderElementTest, PlaysInARunningPipeline)
     EXPECT_EQ(expected, std::vector<int>(played.begin(), played.begin() + 7));
 }
 
-// Keeps a preview asked for, as its widget does, and tells whether the last image it made
-// is black all over.
-class PreviewWatch {
-public:
-    explicit PreviewWatch(PreviewControls& preview) : preview_(preview) { preview_.RequestPreview(32); }
-
-    bool ShowsBlack() { return Poll() && cv::countNonZero(black_) == 0; }
-    bool ShowsAPicture() { return Poll() && cv::countNonZero(black_) > 0; }
-
-private:
-    bool Poll()
-    {
-        if (preview_.IsImageReady()) {
-            const boost::shared_ptr<QImage> image = preview_.GetImage();
-            preview_.RequestPreview(32);
-            if (!image || image->isNull())
-                return false;
-            const QImage rgb = image->convertToFormat(QImage::Format_RGB888);
-            black_ = cv::Mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.bits()),
-                             static_cast<size_t>(rgb.bytesPerLine()))
-                         .clone()
-                         .reshape(1);
-        }
-        return !black_.empty();
-    }
-
-    PreviewControls& preview_;
-    cv::Mat black_;  // the last image's bytes
-};
-
 // A file that does not play, chosen while a video plays: the reader's preview and that of the
 // element behind it go blank instead of keeping the video's last picture.
 TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayBlanksEveryPreviewBehindTheReader)
@@ -559,17 +556,7 @@ TEST_F(VideoReaderElementTest, AFileThatDoesNotPlayBlanksEveryPreviewBehindTheRe
     SetPath(dir.File("noise.avi"));
     ConnectionManager manager(hub);
     ASSERT_TRUE(ConnectTo(manager, blur));
-    PreviewWatch reader_preview(
-        *boost::any_cast<PreviewControls*>(element.settings.FindItem("_preview").value));
-    PreviewWatch blur_preview(
-        *boost::any_cast<PreviewControls*>(blur->settings.FindItem("_preview_controls").value));
-    manager.StartAll();
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return reader_preview.ShowsAPicture() && blur_preview.ShowsAPicture(); }));
-    SetPath(dir.File("sound.wav"));
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return reader_preview.ShowsBlack() && blur_preview.ShowsBlack(); }));
-    manager.StopAll();
+    ExpectBothPreviewsToGoBlack(manager, element, *blur, [&] { SetPath(dir.File("sound.wav")); });
 }
 
 }  // namespace

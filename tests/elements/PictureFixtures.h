@@ -1,0 +1,134 @@
+// Picture files made in memory: small ones that declare a size far beyond what they hold, as
+// a few hundred bytes can, and netpbm files with any largest sample value.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+namespace picturefixtures {
+
+inline void AppendBig32(std::vector<unsigned char>& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+inline std::uint32_t Crc32(const unsigned char* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG of a small grey picture whose header, checksum and all, says width by height.
+inline std::vector<unsigned char> DeclaredPng(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<unsigned char> png;
+    cv::imencode(".png", cv::Mat(8, 8, CV_8UC1, cv::Scalar(90)), png);
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    std::vector<unsigned char> crc;
+    AppendBig32(crc, Crc32(&png[12], 17));
+    std::copy(crc.begin(), crc.end(), png.begin() + 29);
+    return png;
+}
+
+// A JPEG of a small picture (a few hundred bytes) whose frame header says width by height.
+inline std::vector<unsigned char> DeclaredJpeg(std::uint16_t width, std::uint16_t height)
+{
+    std::vector<unsigned char> jpeg;
+    cv::imencode(".jpg", cv::Mat(8, 8, CV_8UC3, cv::Scalar(20, 40, 60)), jpeg);
+    for (std::size_t at = 2; at + 9 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+            jpeg[at + 5] = static_cast<unsigned char>(height >> 8);
+            jpeg[at + 6] = static_cast<unsigned char>(height);
+            jpeg[at + 7] = static_cast<unsigned char>(width >> 8);
+            jpeg[at + 8] = static_cast<unsigned char>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// A netpbm file of one row: the kind (P2, P3, P5, P6, or P7 for grey PAM), the largest value,
+// the samples.
+inline std::string Netpbm(const std::string& kind, std::uint32_t max_value,
+                          const std::vector<std::uint32_t>& samples)
+{
+    const int channels = kind == "P3" || kind == "P6" ? 3 : 1;
+    const bool text = kind == "P2" || kind == "P3";
+    const std::string width = std::to_string(samples.size() / channels);
+    std::string file = kind == "P7" ? "P7\nWIDTH " + width + "\nHEIGHT 1\nDEPTH 1\nMAXVAL " +
+                                          std::to_string(max_value) + "\nTUPLTYPE GRAYSCALE\nENDHDR\n"
+                                    : kind + "\n" + width + " 1\n" + std::to_string(max_value) + "\n";
+    for (const std::uint32_t sample : samples) {
+        if (text)
+            file += std::to_string(sample) + " ";
+        else if (max_value > 255)
+            file += {static_cast<char>(sample >> 8), static_cast<char>(sample & 0xFF)};
+        else
+            file += static_cast<char>(sample);
+    }
+    return file;
+}
+
+// A netpbm picture of three samples: none, half the largest value, the largest value, as
+// three grey pixels or one colour pixel (red none, blue the largest).
+struct NetpbmCase {
+    std::string kind;
+    std::uint32_t max_value;
+
+    std::string File() const { return Netpbm(kind, max_value, {0, max_value / 2, max_value}); }
+    bool Colour() const { return kind == "P3" || kind == "P6"; }
+    // The samples as decoded, in the order of the picture's bytes (blue first), scaled to
+    // the full range, full.
+    std::vector<double> Expected(double full) const
+    {
+        const double half = full * (max_value / 2) / max_value;
+        return Colour() ? std::vector<double>{full, half, 0.0} : std::vector<double>{0.0, half, full};
+    }
+};
+
+// Every largest value at every kind, 1-bit, 3-bit, 8-bit, 12-bit and 16-bit, as far as OpenCV
+// reads them: it takes a PAM of largest value 1 for packed bits.
+inline std::vector<NetpbmCase> NetpbmCases()
+{
+    std::vector<NetpbmCase> cases;
+    for (const std::uint32_t max_value : {1u, 7u, 255u, 4095u, 65535u})
+        for (const char* kind : {"P5", "P2", "P6", "P3", "P7"})
+            if (max_value > 1 || std::string(kind) != "P7")
+                cases.push_back({kind, max_value});
+    return cases;
+}
+
+// The samples of the picture, in the order of its bytes.
+inline std::vector<double> Samples(const cv::Mat& image)
+{
+    cv::Mat samples;
+    image.reshape(1, 1).convertTo(samples, CV_64F);
+    return std::vector<double>(samples.begin<double>(), samples.end<double>());
+}
+
+inline void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteFile(const std::string& path, const std::string& text)
+{
+    WriteFile(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+}  // namespace picturefixtures
