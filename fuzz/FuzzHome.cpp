@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fuzzhome {
 
 namespace {
@@ -24,19 +26,31 @@ void Remove()
     std::filesystem::remove_all(Folder(), ignored);
 }
 
+// The folder that ORVANE_FUZZ_HOME names, made now, or else a fresh one under TMPDIR;
+// empty when it cannot be made.
+std::string MakeFolder()
+{
+    const char* chosen = std::getenv("ORVANE_FUZZ_HOME");
+    if (chosen && *chosen)
+        return mkdir(chosen, 0700) == 0 ? chosen : "";
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/orvane-fuzz-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return mkdtemp(name.data()) ? name.data() : "";
+}
+
 }  // namespace
 
 void Enter()
 {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/orvane-fuzz-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data()) || setenv("HOME", name.data(), 1) != 0) {
+    const std::string folder = MakeFolder();
+    if (folder.empty() || setenv("HOME", folder.c_str(), 1) != 0) {
         std::perror("fuzz home");
         std::abort();
     }
-    Folder() = std::string(name.data()) + "/";
+    Folder() = folder + "/";
     std::atexit(Remove);
     FILELog::ReportingLevel() = -1;
 }

@@ -1,5 +1,5 @@
-// The home folder of a fuzz program: a fresh temporary folder that HOME points at for the
-// whole run, so nothing an input makes the back end do reaches the real home; it is
+// The home folder of a fuzz program: a temporary folder of its own that HOME points at for
+// the whole run, so nothing an input makes the back end do reaches the real home; it is
 // removed when the program exits (a crash leaves it for a look). One per process.
 #pragma once
 
@@ -9,9 +9,10 @@
 
 namespace fuzzhome {
 
-// Makes the folder under TMPDIR, points HOME at it and silences the log, whose lines would
-// cost more than the parsing under test. Call first, from LLVMFuzzerInitialize; aborts
-// when the folder cannot be made.
+// Makes the folder, points HOME at it and silences the log, whose lines would cost more
+// than the parsing under test. The folder is the one ORVANE_FUZZ_HOME names, which must not
+// exist yet (a fixed name keeps a run repeatable, as paths reach the compares that steer the
+// mutations), or else a fresh one under TMPDIR. Call first; aborts when it cannot be made.
 void Enter();
 
 // The folder, ending in "/".

@@ -29,13 +29,6 @@ StoreBackEnd::StoreBackEnd()
     store_ = std::make_unique<LoaderSaver>(nullptr, hub_);
 }
 
-StoreBackEnd::~StoreBackEnd()
-{
-    store_.reset();
-    commander_->Clear();
-    hub_->SetCommander(boost::shared_ptr<PowerCommanderTop>());
-}
-
 std::string StoreBackEnd::Folder()
 {
     return ControlAndStatus::GetSettingsDirectory();
@@ -44,6 +37,7 @@ std::string StoreBackEnd::Folder()
 void StoreBackEnd::Reset()
 {
     commander_->Clear();
+    commander_->Pause(false);
     fuzzhome::Empty(Folder());
 }
 

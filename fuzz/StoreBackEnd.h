@@ -1,7 +1,7 @@
 // The back end that the pipeline and command fuzz programs drive: the hub, the commander
 // and the pipeline store, made once per program in its own home (fuzzhome) and kept for
 // every input, each of which starts from an empty pipeline and an empty per-user folder.
-// Owns all three; the one of the program lives until the process ends.
+// Owns all three, and lives until the process ends.
 #pragma once
 
 #include "PipelineState.h"
@@ -23,9 +23,6 @@ public:
     // The program's back end, made by the first call, after entering the home.
     static StoreBackEnd& Instance();
 
-    StoreBackEnd();
-    // The store goes first, then the commander, whose link from the hub is cut.
-    ~StoreBackEnd();
     StoreBackEnd(const StoreBackEnd&) = delete;
     StoreBackEnd& operator=(const StoreBackEnd&) = delete;
 
@@ -34,7 +31,7 @@ public:
     // The per-user folder of the pipeline files.
     static std::string Folder();
 
-    // An empty pipeline and per-user folder.
+    // An empty, unpaused pipeline and an empty per-user folder.
     void Reset();
     PipelineState State();
     // Saves the pipeline as name, clears it and loads name again; traps, saying why,
@@ -45,6 +42,8 @@ public:
                                   const PipelineState& found);
 
 private:
+    StoreBackEnd();
+
     boost::shared_ptr<ControlAndStatus> hub_;
     boost::shared_ptr<PowerCommanderTop> commander_;
     std::unique_ptr<LoaderSaver> store_;

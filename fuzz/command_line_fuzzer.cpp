@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StoreBackEnd& back_end = StoreBackEnd::Instance();
     back_end.Reset();
     PowerCommanderTop& commander = back_end.Commander();
-    commander.Pause(false);
     CommandLineBuffer buffer;
     for (const CommandLineBuffer::Line& line :
          buffer.Append(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)))) {
