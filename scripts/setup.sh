@@ -11,6 +11,7 @@ packages=(
   libqcustomplot-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format
+  clang libclang-rt-14-dev  # the fuzz build: clang with libFuzzer
   xvfb xauth ccache xdotool openbox imagemagick x11-utils
 )
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine when needed, builds, and runs every test three times: in a
 # plain build, under AddressSanitizer with UndefinedBehaviorSanitizer, and (the
-# core's, engine's and control's tests) under ThreadSanitizer. Any sanitizer report,
-# compiler warning, include of a higher layer or file off the house style fails the run.
+# core's, engine's and control's tests) under ThreadSanitizer; then runs the fuzz
+# programs (scripts/fuzz.sh). Any sanitizer report, compiler warning, include of a
+# higher layer or file off the house style fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,3 +32,5 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp \
   run_suite build/thread -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=thread -DORVANE_BUILD_BENCH=OFF \
     -DORVANE_TEST_FOLDERS="core;engine;control"
+
+./scripts/fuzz.sh
