@@ -171,6 +171,27 @@ FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes, std:
     return outcome;
 }
 
+std::vector<unsigned char> ReadRegularFileStart(const std::string& path, std::size_t max_bytes)
+{
+    std::vector<unsigned char> bytes(max_bytes);
+    FileOutcome outcome;
+    const int file = OpenRegularFileForReading(path, outcome);
+    if (file < 0)
+        return {};
+    std::size_t total = 0;
+    while (total < max_bytes) {
+        const ssize_t n = ::read(file, bytes.data() + total, max_bytes - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(file);
+    bytes.resize(total);
+    return bytes;
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)

@@ -34,6 +34,10 @@ int OpenRegularFileForReading(const std::string& path, FileOutcome& outcome);
 FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes,
                             std::vector<unsigned char>& bytes);
 
+// Up to max_bytes from the start of the regular file at the path; empty when it cannot be
+// read.
+std::vector<unsigned char> ReadRegularFileStart(const std::string& path, std::size_t max_bytes);
+
 // Renames without replacing: false, with errno EEXIST, when anything lies at to, a dangling
 // link included. Where the file system lacks such a rename, a second link and the removal of
 // the first stand in for it.

@@ -1,9 +1,6 @@
 #include "elements/ImageFile.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -60,28 +57,6 @@ cv::Mat Decode(const std::vector<unsigned char>& bytes, const PictureHeader& hea
     return image;
 }
 
-// Up to max_bytes from the start of the regular file; empty when it cannot be read.
-std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t max_bytes)
-{
-    std::vector<unsigned char> bytes(max_bytes);
-    FileOutcome outcome;
-    const int file = OpenRegularFileForReading(path, outcome);
-    if (file < 0)
-        return {};
-    std::size_t total = 0;
-    while (total < max_bytes) {
-        const ssize_t n = ::read(file, bytes.data() + total, max_bytes - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
-    ::close(file);
-    bytes.resize(total);
-    return bytes;
-}
-
 }  // namespace
 
 std::string ImageFileOutcome::Describe(const std::string& path) const
@@ -125,7 +100,7 @@ cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outc
 
 bool IsPictureFile(const std::string& path)
 {
-    const std::vector<unsigned char> start = ReadFileStart(path, kSignatureBytes);
+    const std::vector<unsigned char> start = ReadRegularFileStart(path, kSignatureBytes);
     return ReadPictureHeader(start.data(), start.size()).format != PictureFormat::kUnknown;
 }
 

@@ -50,17 +50,10 @@ bool BeginsAsLoader(const std::string& text)
 
 bool RawImageReader::HasRawHeader(const std::string& path)
 {
-    FileOutcome outcome;
-    const int fd = OpenRegularFileForReading(path, outcome);
-    if (fd < 0)
-        return false;
-    std::string header(static_cast<std::size_t>(VideoFormat::GetHeaderSize()), '\0');
-    const ssize_t bytes_read = ::read(fd, &header[0], header.size());
-    ::close(fd);
-    if (bytes_read <= 0)
-        return false;
-    header.resize(static_cast<std::size_t>(bytes_read));
-    return BeginsAsLoader(header.substr(0, header.find('\0')));
+    const std::vector<unsigned char> start =
+        ReadRegularFileStart(path, static_cast<std::size_t>(VideoFormat::GetHeaderSize()));
+    const std::string header(start.begin(), start.end());
+    return !header.empty() && BeginsAsLoader(header.substr(0, header.find('\0')));
 }
 
 RawImageReader::~RawImageReader()
