@@ -10,6 +10,7 @@
 #include "core/FILELog.h"
 #include "core/NodeControls.h"
 #include "core/QtUtilities.h"
+#include "core/RegularFile.h"
 #include "core/StorableText.h"
 #include "core/Utilities.h"
 #include "engine/ElementBase.h"
@@ -54,6 +55,25 @@ bool AllStorable(std::initializer_list<const std::string*> texts)
         if (!IsStorableText(*text))
             return false;
     return true;
+}
+
+FileOutcome ReadPipelineFile(const std::string& path, QByteArray& content)
+{
+    std::vector<unsigned char> bytes;
+    const FileOutcome outcome = ReadRegularFile(path, static_cast<std::size_t>(kMaxPipelineFileBytes), bytes);
+    content = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    return outcome;
+}
+
+// Throws, naming the file and why, unless it was read whole.
+void RequireFileRead(const std::string& name, const FileOutcome& outcome)
+{
+    if (outcome.Ok())
+        return;
+    if (outcome.problem == FileProblem::kTooLarge)
+        throw CustomException("Could not read pipeline " + name + " : its file is larger than " +
+                              std::to_string(kMaxPipelineFileBytes) + " bytes, more than a load reads");
+    throw CustomException("Could not read pipeline " + name + " : " + outcome.Describe());
 }
 
 // Throws, naming the file, unless the reader took its text.
@@ -141,8 +161,9 @@ void LoaderSaver::Save(const std::string& name)
 
 QByteArray LoaderSaver::WritePipeline()
 {
-    QByteArray content;
-    QXmlStreamWriter writer(&content);
+    // Written as text and encoded once: a writer on bytes encodes and appends each token.
+    QString text;
+    QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
     writer.writeDTD(QLatin1String("<!DOCTYPE XML>"));
@@ -151,9 +172,9 @@ QByteArray LoaderSaver::WritePipeline()
     AddAllElements(writer);
     writer.writeEndDocument();
     // The writer's formatting breaks the line before its first token too.
-    if (content.startsWith('\n'))
-        content.remove(0, 1);
-    return content;
+    if (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    return text.toUtf8();
 }
 
 void LoaderSaver::RequireLoadable(const std::string& name, const QByteArray& content)
@@ -198,7 +219,8 @@ void LoaderSaver::AddElement(const std::string& id, const std::vector<Connection
 
 void LoaderSaver::AddSettings(ElementBase& element, QXmlStreamWriter& writer)
 {
-    for (const ParameterItem& item : element.settings.GetItems()) {
+    for (const ParameterItem* live : element.settings.GetLiveItems()) {
+        const ParameterItem& item = *live;
         const std::string value = element.settings.GetValueAsString(item.name);
         if (!AllStorable({&item.name, &value, &item.descriptor})) {
             FILE_LOG(logERROR) << "Could not save setting " << item.name << " of element " << element.GetId()
@@ -234,8 +256,7 @@ void LoaderSaver::Load(const std::string& name)
     PipelineFileReader reader;
     {
         QByteArray content;
-        if (!ReadFileBounded(path, kMaxPipelineFileBytes, content))
-            throw CustomException("Could not read pipeline " + name);
+        RequireFileRead(name, ReadPipelineFile(path, content));
         RequireRead(name, reader.Read(content), reader);
     }
     const std::vector<PipelineEntry>& entries = reader.Entries();

@@ -9,6 +9,7 @@
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <iomanip>
 #include <limits>
 #include <locale>
@@ -24,6 +25,12 @@ std::string ValueToText(const T& value, int precision = -1)
 {
     if constexpr (std::is_same_v<T, std::string>) {
         return value;
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) > 1) {
+        // Digits as the classic locale writes them, without a stream per value: a save
+        // writes thousands. The precision does not touch whole numbers.
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof(digits), value);
+        return std::string(digits, written.ptr);
     } else {
         std::ostringstream stream;
         stream.imbue(std::locale::classic());

@@ -111,6 +111,8 @@ TEST(SettingsConvertorsTest, IntegersMustBeTheWholeText)
     EXPECT_EQ(Read<unsigned short>("65535"), 65535);
     EXPECT_EQ(Text(-17L), "-17");
     EXPECT_EQ(Text(18446744073709551615ULL), "18446744073709551615");
+    EXPECT_EQ(Text(std::numeric_limits<long long>::min()), "-9223372036854775808");
+    EXPECT_EQ(Text(static_cast<short>(-32768), 3), "-32768");
     for (const char* text : {"", " 5", "5 ", "5x", "0x10", "1.5", "abc"})
         EXPECT_THROW(Read<int>(text), boost::bad_lexical_cast) << text;
     EXPECT_THROW(Read<short>("40000"), boost::bad_lexical_cast);

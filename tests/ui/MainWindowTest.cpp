@@ -592,7 +592,7 @@ TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNex
 {
     const struct {
         std::string contents;
-        const char* error;
+        std::string error;
     } starts[] = {
         {"<top><Element id=\"Blur_0\" type=\"Blur\"></Elment></top>", "Not a pipeline file : default"},
         {"<!DOCTYPE XML>\n<top>\n  <Element id=\"Blur_0\" type=\"Blur\">\n    <Settings na",
@@ -602,7 +602,8 @@ TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNex
         {"<!DOCTYPE top [<!ENTITY a \"b\">]>\n<top/>",
          "Refused pipeline default : its document type has declarations of its own"},
         {"<top><!--" + std::string(static_cast<std::size_t>(kMaxPipelineFileBytes), ' ') + "--></top>",
-         "Could not read pipeline default"},
+         "Could not read pipeline default : its file is larger than " +
+             std::to_string(kMaxPipelineFileBytes) + " bytes, more than a load reads"},
     };
     const std::string path = folder_.OrvaneFolder() + "default.xml";
     std::vector<std::string> kept;
@@ -621,7 +622,8 @@ TEST_F(MainWindowTest, ARefusedDefaultIsMovedAsideLoggedOnceAndKeptThroughTheNex
         const QString log = windowtest::LogViewText(*window_);
         const QStringList errors = log.split('\n').filter("[ERROR]");
         ASSERT_EQ(1, errors.size()) << log.toStdString();
-        EXPECT_TRUE(errors.front().endsWith(start.error)) << errors.front().toStdString();
+        EXPECT_TRUE(errors.front().endsWith(QString::fromStdString(start.error)))
+            << errors.front().toStdString();
         EXPECT_TRUE(log.contains(QString::fromStdString("moved aside to " + kept.back() + "\n")))
             << log.toStdString();
         EXPECT_TRUE(Commander().GetElementIds().empty());
