@@ -10,7 +10,6 @@
 #include "core/FILELog.h"
 #include "core/NodeControls.h"
 #include "core/QtUtilities.h"
-#include "core/RegularFile.h"
 #include "core/StorableText.h"
 #include "core/Utilities.h"
 #include "engine/ElementBase.h"
@@ -57,19 +56,9 @@ bool AllStorable(std::initializer_list<const std::string*> texts)
     return true;
 }
 
-FileOutcome ReadPipelineFile(const std::string& path, QByteArray& content)
+// Names the pipeline whose file could not be read, and why.
+[[noreturn]] void ThrowUnread(const std::string& name, const FileOutcome& outcome)
 {
-    std::vector<unsigned char> bytes;
-    const FileOutcome outcome = ReadRegularFile(path, static_cast<std::size_t>(kMaxPipelineFileBytes), bytes);
-    content = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-    return outcome;
-}
-
-// Throws, naming the file and why, unless it was read whole.
-void RequireFileRead(const std::string& name, const FileOutcome& outcome)
-{
-    if (outcome.Ok())
-        return;
     if (outcome.problem == FileProblem::kTooLarge)
         throw CustomException("Could not read pipeline " + name + " : its file is larger than " +
                               std::to_string(kMaxPipelineFileBytes) + " bytes, more than a load reads");
@@ -256,7 +245,9 @@ void LoaderSaver::Load(const std::string& name)
     PipelineFileReader reader;
     {
         QByteArray content;
-        RequireFileRead(name, ReadPipelineFile(path, content));
+        FileOutcome why;
+        if (!ReadFileBounded(path, kMaxPipelineFileBytes, content, &why))
+            ThrowUnread(name, why);
         RequireRead(name, reader.Read(content), reader);
     }
     const std::vector<PipelineEntry>& entries = reader.Entries();

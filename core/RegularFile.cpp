@@ -39,6 +39,23 @@ int KeepRegular(int descriptor, FileOutcome& outcome, struct stat& status)
     return -1;
 }
 
+// Reads until count bytes are in or the file ends; total is what arrived.
+FileOutcome ReadUpTo(int descriptor, unsigned char* data, std::size_t count, std::size_t& total)
+{
+    total = 0;
+    while (total < count) {
+        const ssize_t n = ::read(descriptor, data + total, count - total);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FileOutcome{FileProblem::kReadFailed, errno};
+        total += static_cast<std::size_t>(n);
+    }
+    return FileOutcome{};
+}
+
 // Reads to the end, one byte past max_bytes at most so that a file grown since its
 // size was taken is seen.
 FileOutcome ReadAll(int descriptor, std::size_t max_bytes, std::size_t expected,
@@ -52,14 +69,13 @@ FileOutcome ReadAll(int descriptor, std::size_t max_bytes, std::size_t expected,
                 return FileOutcome{FileProblem::kTooLarge, 0};
             bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
         }
-        const ssize_t n = ::read(descriptor, bytes.data() + total, bytes.size() - total);
-        if (n == 0)
-            break;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return FileOutcome{FileProblem::kReadFailed, errno};
-        total += static_cast<std::size_t>(n);
+        std::size_t arrived = 0;
+        const FileOutcome outcome = ReadUpTo(descriptor, bytes.data() + total, bytes.size() - total, arrived);
+        if (!outcome.Ok())
+            return outcome;
+        total += arrived;
+        if (total < bytes.size())
+            break;  // the end of the file
     }
     bytes.resize(total);
     return FileOutcome{};
@@ -179,14 +195,7 @@ std::vector<unsigned char> ReadRegularFileStart(const std::string& path, std::si
     if (file < 0)
         return {};
     std::size_t total = 0;
-    while (total < max_bytes) {
-        const ssize_t n = ::read(file, bytes.data() + total, max_bytes - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
+    ReadUpTo(file, bytes.data(), max_bytes, total);
     ::close(file);
     bytes.resize(total);
     return bytes;

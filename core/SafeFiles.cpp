@@ -60,11 +60,16 @@ bool WriteFileReplacing(const std::string& path, const QByteArray& content)
     return file.commit();
 }
 
-bool ReadFileBounded(const std::string& path, long long max_bytes, QByteArray& content)
+bool ReadFileBounded(const std::string& path, long long max_bytes, QByteArray& content, FileOutcome* why)
 {
     content.clear();
     std::vector<unsigned char> bytes;
-    if (max_bytes < 0 || !ReadRegularFile(path, static_cast<std::size_t>(max_bytes), bytes).Ok())
+    const FileOutcome outcome = max_bytes < 0
+                                    ? FileOutcome{FileProblem::kTooLarge, 0}
+                                    : ReadRegularFile(path, static_cast<std::size_t>(max_bytes), bytes);
+    if (why)
+        *why = outcome;
+    if (!outcome.Ok())
         return false;
     content = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
     return true;

@@ -5,6 +5,8 @@
 // Stateless.
 #pragma once
 
+#include "core/RegularFile.h"
+
 #include <QByteArray>
 
 #include <string>
@@ -26,6 +28,7 @@ bool IsSymbolicLink(const std::string& path);
 bool WriteFileReplacing(const std::string& path, const QByteArray& content);
 
 // The content of a regular file of at most max_bytes, read as ReadRegularFile reads it;
-// false (content empty) when the file is missing, a symbolic link, not a plain file,
-// unreadable or larger. Never blocks on a FIFO or device.
-bool ReadFileBounded(const std::string& path, long long max_bytes, QByteArray& content);
+// false (content empty, and why in *why when given) when the file is missing, a symbolic
+// link, not a plain file, unreadable or larger. Never blocks on a FIFO or device.
+bool ReadFileBounded(const std::string& path, long long max_bytes, QByteArray& content,
+                     FileOutcome* why = nullptr);
