@@ -6,6 +6,9 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config git
   qtbase5-dev qtbase5-dev-tools libqt5xml5 libqt5network5 libqt5test5
   libopencv-dev libavformat-dev libavcodec-dev
+  # the decoders OpenCV reads pictures with, to read their sizes by their own rules
+  libjpeg-dev libpng-dev libtiff-dev libopenjp2-7-dev libopenexr-dev libwebp-dev
+  fusefat dosfstools  # the shot tests on a real FAT file system
   libboost-thread-dev libboost-system-dev libboost-chrono-dev libboost-date-time-dev
   libpugixml-dev
   libqcustomplot-dev
