@@ -1,7 +1,7 @@
 // Reading and writing files in the per-user folder without trusting what lies at their paths:
 // no link is followed, only regular files are read or replaced, reads are bounded, and a
-// replacement goes through a temporary file beside the old one, so a failed write leaves the
-// old file whole. Names that arrive from outside are checked before they become paths.
+// replacement is a StagedFile, written whole before it is put in place, so a failed write
+// leaves the old file whole. Names that arrive from outside are checked before they become paths.
 // Stateless.
 #pragma once
 
