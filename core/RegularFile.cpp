@@ -1,10 +1,13 @@
 #include "core/RegularFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -16,6 +19,11 @@ const int kNoFollowNoBlock = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 // 62^10 names: one is not guessed, and a few taken ones are stepped over.
 const int kRandomLetters = 10;
 const int kMaxTemporaryNames = 100;
+// What ends every temporary name, so that a leftover is told from anyone else's file.
+const char kTemporaryEnd[] = ".orvane-tmp";
+// What a temporary name keeps of the final name: the rest fits in 255 bytes.
+const std::size_t kMaxKeptNameBytes = 255 - 2 - kRandomLetters - (sizeof kTemporaryEnd - 1);
+const char kOwnDescriptors[] = "/proc/self/fd";
 
 // An open that fails on a link (ELOOP), a FIFO without a reader or a socket (ENXIO)
 // or a folder opened for writing (EISDIR) met something that is not a regular file.
@@ -81,18 +89,18 @@ FileOutcome ReadAll(int descriptor, std::size_t max_bytes, std::size_t expected,
     return FileOutcome{};
 }
 
-FileOutcome WriteAll(int descriptor, const std::vector<unsigned char>& bytes)
+FileOutcome WriteAll(int descriptor, const unsigned char* data, std::size_t size)
 {
     std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + total, bytes.size() - total);
+    while (total < size) {
+        const ssize_t n = ::write(descriptor, data + total, size - total);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return FileOutcome{FileProblem::kWriteFailed, errno};
         total += static_cast<std::size_t>(n);
     }
-    // On the disk before the rename puts it in place.
+    // On the disk before it is put in place.
     if (::fsync(descriptor) != 0)
         return FileOutcome{FileProblem::kWriteFailed, errno};
     return FileOutcome{};
@@ -109,36 +117,162 @@ int OpenForReading(const std::string& path, FileOutcome& outcome, struct stat& s
     return KeepRegular(descriptor, outcome, status);
 }
 
+bool SameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the descriptor is the file at path, now (links are not followed).
+bool IsAt(int descriptor, const std::string& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(descriptor, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A hidden name that cannot be guessed beside path's: the folder may be shared, and the name
-// must not end in the final name's extension, so that no reader of the folder takes it up.
+// must not end in the final name's extension, so that no reader of the folder takes it up. Its
+// end tells the leftovers of killed writes from anyone else's files; the final name is cut so
+// that the whole still fits a file system's 255 bytes.
 std::string TemporaryName(const std::string& path)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const std::string::size_type slash = path.rfind('/');
     const std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = path.substr(0, start) + "." + path.substr(start) + ".";
+    std::string::size_type length = std::min(path.size() - start, kMaxKeptNameBytes);
+    // Not inside a UTF-8 sequence.
+    while (length > 0 && start + length < path.size() &&
+           (static_cast<unsigned char>(path[start + length]) & 0xC0) == 0x80)
+        --length;
+    std::string name = path.substr(0, start) + "." + path.substr(start, length) + ".";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
     for (int i = 0; i < kRandomLetters; ++i)
         name += kLetters[letter(random)];
-    return name;
+    return name + kTemporaryEnd;
 }
 
-// A new file under a temporary name beside path's (name: which); -1, with the outcome, when
-// none could be made.
+bool IsTemporaryName(const std::string& name)
+{
+    const std::size_t end = sizeof kTemporaryEnd - 1;
+    const std::size_t tail = 1 + kRandomLetters + end;
+    if (name.size() < 1 + tail || name[0] != '.' || name.compare(name.size() - end, end, kTemporaryEnd) != 0)
+        return false;
+    const std::string random = name.substr(name.size() - tail + 1, kRandomLetters);
+    return name[name.size() - tail] == '.' && std::all_of(random.begin(), random.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c));
+           });
+}
+
+// Each write holds this lock on its file for as long as it exists: a temporary whose lock can be
+// taken belongs to no running write.
+bool Lock(int descriptor)
+{
+    return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporary at path when no running write holds it; removed while locked, so that
+// a write that has just made it and not yet locked it sees it gone.
+void RemoveIfLeftOver(const std::string& path)
+{
+    FileOutcome outcome;
+    struct stat status {};
+    const int descriptor = OpenForReading(path, outcome, status);
+    if (descriptor < 0)
+        return;
+    if (Lock(descriptor) && IsAt(descriptor, path))
+        ::unlink(path.c_str());
+    ::close(descriptor);
+}
+
+// The temporaries that writes killed before they could remove them left in the folder.
+void RemoveLeftovers(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsTemporaryName(entry->d_name))
+            left.push_back(folder + "/" + entry->d_name);
+    ::closedir(listing);
+    for (const std::string& path : left)
+        RemoveIfLeftOver(path);
+}
+
+// A file without a name in the folder, to be linked in when whole: a kill leaves nothing. -1
+// where the file system cannot make one, or it could not be linked through /proc.
+int OpenUnnamed(const std::string& folder)
+{
+    if (::access(kOwnDescriptors, X_OK) != 0)
+        return -1;
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor >= 0)
+        Lock(descriptor);
+    return descriptor;
+}
+
+// Gives the file without a name the name path; never replaces anything (EEXIST).
+bool LinkUnnamed(int descriptor, const std::string& path)
+{
+    const std::string self = std::string(kOwnDescriptors) + "/" + std::to_string(descriptor);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A new file under a temporary name beside path's (name: which), locked; -1, with the outcome,
+// when none could be made. A file system without locks has no leftovers removed either.
 int OpenTemporary(const std::string& path, std::string& name, FileOutcome& outcome)
 {
     for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
         name = TemporaryName(path);
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollowNoBlock, 0666);
-        if (descriptor >= 0)
-            return descriptor;
-        if (errno != EEXIST)
+        if (descriptor < 0 && errno != EEXIST)
             break;
+        if (descriptor < 0)
+            continue;
+        if ((Lock(descriptor) || errno != EWOULDBLOCK) && IsAt(descriptor, name))
+            return descriptor;
+        // Taken for a leftover by another write between the open and the lock: that one removes it.
+        ::close(descriptor);
     }
     outcome = OpenFailure(errno);
     name.clear();
     return -1;
+}
+
+// Where the file system has no modes (FAT), there are none to keep.
+bool HasNoModes(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// Where the file system has neither an exclusive rename nor links: to is claimed by a new file
+// of ours, which the rename then replaces.
+bool RenameOverClaim(const std::string& from, const std::string& to)
+{
+    const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollowNoBlock, 0600);
+    if (claim < 0)
+        return false;
+    struct stat claimed {};
+    const bool known = ::fstat(claim, &claimed) == 0;
+    // Closed first: FUSE keeps a replaced file that is still open under a hidden name.
+    ::close(claim);
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int error = errno;
+    struct stat now {};
+    if (known && ::lstat(to.c_str(), &now) == 0 && SameFile(claimed, now))
+        ::unlink(to.c_str());
+    errno = error;
+    return false;
 }
 
 }  // namespace
@@ -208,22 +342,35 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without that rename: a second link never replaces anything either.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return false;
-    ::unlink(from.c_str());
-    return true;
+    return RenameOverClaim(from, to);
 }
 
 StagedFile::StagedFile(const std::string& path, const std::vector<unsigned char>& bytes)
+    : StagedFile(path, bytes.data(), bytes.size())
 {
-    descriptor_ = OpenTemporary(path, temporary_, written_);
+}
+
+StagedFile::StagedFile(const std::string& path, const unsigned char* data, std::size_t size)
+{
+    const std::string folder = FolderOf(path);
+    RemoveLeftovers(folder);
+    descriptor_ = OpenUnnamed(folder);
+    if (descriptor_ < 0)
+        descriptor_ = OpenTemporary(path, temporary_, written_);
     if (descriptor_ >= 0)
-        written_ = WriteAll(descriptor_, bytes);
+        written_ = WriteAll(descriptor_, data, size);
 }
 
 StagedFile::~StagedFile()
 {
-    // The data is on the disk already: closing cannot lose any.
+    // The data is on the disk already: closing cannot lose any. Closed first: FUSE keeps a
+    // removed file that is still open under a hidden name.
     if (descriptor_ >= 0)
         ::close(descriptor_);
     if (!temporary_.empty())
@@ -239,8 +386,13 @@ FileOutcome StagedFile::Replace(const std::string& path)
     if (existing && !S_ISREG(status.st_mode))
         return FileOutcome{FileProblem::kNotRegular, 0};
     // Who may read the old file may read the new one, and no one else.
-    if (existing && ::fchmod(descriptor_, status.st_mode & 0777) != 0)
+    if (existing && ::fchmod(descriptor_, status.st_mode & 0777) != 0 && !HasNoModes(errno))
         return FileOutcome{FileProblem::kWriteFailed, errno};
+    if (temporary_.empty()) {
+        const FileOutcome named = NameTemporary(path);
+        if (!named.Ok())
+            return named;
+    }
     if (::rename(temporary_.c_str(), path.c_str()) != 0)
         return OpenFailure(errno);
     return Placed();
@@ -250,13 +402,32 @@ FileOutcome StagedFile::PlaceNew(const std::string& path)
 {
     if (!written_.Ok())
         return written_;
-    if (!RenameNoReplace(temporary_, path))
+    const bool placed =
+        temporary_.empty() ? LinkUnnamed(descriptor_, path) : RenameNoReplace(temporary_, path);
+    if (!placed)
         return OpenFailure(errno);
     return Placed();
 }
 
+FileOutcome StagedFile::NameTemporary(const std::string& path)
+{
+    for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
+        const std::string name = TemporaryName(path);
+        if (LinkUnnamed(descriptor_, name)) {
+            temporary_ = name;
+            return FileOutcome{};
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return OpenFailure(errno);
+}
+
 FileOutcome StagedFile::Placed()
 {
+    // Nothing is staged any more: a file without a name now has one.
+    ::close(descriptor_);
+    descriptor_ = -1;
     temporary_.clear();
     return FileOutcome{};
 }

@@ -40,18 +40,22 @@ std::vector<unsigned char> ReadRegularFileStart(const std::string& path, std::si
 
 // Renames without replacing: false, with errno EEXIST, when anything lies at to, a dangling
 // link included. Where the file system lacks such a rename, a second link and the removal of
-// the first stand in for it.
+// the first stand in for it; where it lacks links too (FAT), to is claimed by a new empty file
+// and from renamed over that claim, so only the instant between the two is not covered.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
-// A file written whole and flushed to disk under a temporary name beside its final name, then
-// put there by a rename, so that the final name only ever holds a whole file and a failed write
-// leaves what was there as it was. The temporary name is new (made with O_EXCL, without
-// following a link) and unpredictable. Used on one thread; owns its temporary file, which is
-// removed again unless it was placed.
+// A file written whole and flushed to disk beside its final name, then put there, so that the
+// final name only ever holds a whole file and a failed write leaves what was there as it was.
+// Where the file system can, the file has no name until it is placed, and a kill leaves
+// nothing; elsewhere it has a new (O_EXCL, no link followed), unpredictable, hidden temporary
+// name, locked while the write runs, and each write removes the unlocked temporaries that
+// killed writes left in its folder. Used on one thread; owns its file, which is removed again
+// unless it was placed.
 class StagedFile {
 public:
     // Writes the bytes to a new file (mode 0666 less the umask) in the folder of path.
     StagedFile(const std::string& path, const std::vector<unsigned char>& bytes);
+    StagedFile(const std::string& path, const unsigned char* data, std::size_t size);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -60,8 +64,8 @@ public:
     const FileOutcome& Written() const { return written_; }
 
     // Puts the file at path, in the folder given above, replacing a regular file there and
-    // keeping its permissions. Anything else there (a link, a FIFO, a folder) is left alone,
-    // unopened: kNotRegular.
+    // keeping its permissions where the file system has any. Anything else there (a link, a
+    // FIFO, a folder) is left alone, unopened: kNotRegular.
     FileOutcome Replace(const std::string& path);
 
     // Puts the file at path, in the folder given above, only when nothing lies there: otherwise
@@ -69,10 +73,12 @@ public:
     FileOutcome PlaceNew(const std::string& path);
 
 private:
+    // Gives the file without a name a temporary one beside path, for a rename.
+    FileOutcome NameTemporary(const std::string& path);
     FileOutcome Placed();
 
     FileOutcome written_;
     int descriptor_ = -1;
-    // Empty when nothing is staged: not written, or placed.
+    // Empty while the file has no name, and once it is placed.
     std::string temporary_;
 };

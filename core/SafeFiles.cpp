@@ -3,9 +3,6 @@
 #include "core/RegularFile.h"
 #include "core/StorableText.h"
 
-#include <QSaveFile>
-#include <QString>
-
 #include <sys/stat.h>
 
 #include <vector>
@@ -13,13 +10,6 @@
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
-
-// Whether something other than a regular file lies at the path (links are not followed).
-bool HoldsOtherThanAFile(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
 
 }  // namespace
 
@@ -46,18 +36,9 @@ bool IsSymbolicLink(const std::string& path)
 
 bool WriteFileReplacing(const std::string& path, const QByteArray& content)
 {
-    if (HoldsOtherThanAFile(path))
-        return false;
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The flush is checked here: commit() would put a file cut short by a failed flush in place.
-    if (file.write(content) != content.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    StagedFile staged(path, reinterpret_cast<const unsigned char*>(content.constData()),
+                      static_cast<std::size_t>(content.size()));
+    return staged.Replace(path).Ok();
 }
 
 bool ReadFileBounded(const std::string& path, long long max_bytes, QByteArray& content, FileOutcome* why)

@@ -1,7 +1,7 @@
 // Reading and writing files in the per-user folder without trusting what lies at their paths:
 // no link is followed, only regular files are read or replaced, reads are bounded, and a
-// replacement goes through a temporary file beside the old one, so a failed write leaves the
-// old file whole. Names that arrive from outside are checked before they become paths.
+// replacement is a StagedFile, written whole before it is put in place, so a failed write
+// leaves the old file whole. Names that arrive from outside are checked before they become paths.
 // Stateless.
 #pragma once
 
@@ -21,10 +21,11 @@ bool PathExists(const std::string& path);
 // Whether the path itself is a symbolic link (not followed).
 bool IsSymbolicLink(const std::string& path);
 
-// Writes the content to a temporary file beside the path, flushed to disk, and puts it in
-// place only when every byte was written; the old file stays otherwise. Anything but a
-// regular file at the path is refused: a link (writing would follow it out of the folder),
-// a FIFO or device (opening one may block), a folder. Returns whether it succeeded.
+// Writes the content as a StagedFile, flushed to disk, and puts it in place only when every
+// byte was written, with the permissions of the file it replaces; the old file stays
+// otherwise. Anything but a regular file at the path is refused, unopened: a link (writing
+// would follow it out of the folder), a FIFO or device (opening one may block), a folder.
+// Returns whether it succeeded.
 bool WriteFileReplacing(const std::string& path, const QByteArray& content);
 
 // The content of a regular file of at most max_bytes, read as ReadRegularFile reads it;

@@ -131,8 +131,8 @@ std::string SnapShotElement::WriteImage(const cv::Mat& image, std::string& path)
     std::vector<unsigned char> bytes;
     if (!cv::imencode(name.extension, written, bytes))
         return "The image could not be encoded";
-    // Written whole beside its name first: a write that fails, or is cut short, leaves the
-    // old shot as it was.
+    // Written whole in the folder first: a write that fails, or is cut short, leaves the old
+    // shot as it was.
     StagedFile staged(path, bytes);
     if (!name.numbered)
         return staged.Replace(path).Describe();

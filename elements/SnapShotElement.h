@@ -1,9 +1,9 @@
 // "Snap Shot": writes the next frame with a picture (not an empty or a blank one) to an image
 // file after each press of its "_take_image" button, and passes every frame on unchanged. The button runs
 // on the GUI thread, the writing on the processing thread; they meet only in
-// the take flag. A press stays pending until a write succeeds. A shot is written whole
-// beside its name and then renamed into place, only over a regular file or where nothing
-// is, and a numbered shot only ever makes a new file. The element owns its signal and
+// the take flag. A press stays pending until a write succeeds. A shot is written whole in
+// its folder and then put in place, only over a regular file or where nothing is, and a
+// numbered shot only ever makes a new file. The element owns its signal and
 // variables.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "core/RegularFile.h"
 #include "support/BoundedChild.h"
+#include "support/FatMount.h"
 #include "support/FifoFixture.h"
 #include "support/TestSupport.h"
 
@@ -143,22 +145,89 @@ TEST_F(RegularFileTest, AStagedFileIsPlacedOnlyWhereNothingIs)
     EXPECT_EQ(expected, testsupport::NamesIn(dir.Path()));
 }
 
-// Two files staged for one name at once get hidden temporary names of their own, which do
-// not end in the name's extension, so that no reader of the folder takes them up.
-TEST_F(RegularFileTest, StagedFilesHaveHiddenNamesOfTheirOwn)
+// Whether the folder's file system makes files without a name, which a kill cannot leave behind.
+bool MakesUnnamedFiles(const std::string& folder)
 {
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
+// Two files staged for one name at once, where the file system allows, have no name at all until
+// they are placed.
+TEST_F(RegularFileTest, StagedFilesHaveNoNameUntilTheyArePlaced)
+{
+    if (!MakesUnnamedFiles(dir.Path()))
+        GTEST_SKIP() << "The temporary folder's file system makes no files without a name";
     StagedFile first(dir.File("shot.png"), Bytes("first"));
     StagedFile second(dir.File("shot.png"), Bytes("second"));
-    std::vector<std::string> staged;
-    for (const std::string& name : testsupport::NamesIn(dir.Path()))
-        if (std::find(kFixture.begin(), kFixture.end(), name) == kFixture.end())
-            staged.push_back(name);
-    ASSERT_EQ(2u, staged.size());
-    for (const std::string& name : staged) {
-        EXPECT_EQ(0u, name.find(".shot.png.")) << name;
-        EXPECT_GT(name.size(), std::string(".shot.png.").size() + 8) << name;
+    EXPECT_EQ(kFixture, testsupport::NamesIn(dir.Path()));
+    EXPECT_TRUE(first.PlaceNew(dir.File("shot.png")).Ok());
+    EXPECT_TRUE(second.Replace(dir.File("shot.png")).Ok());
+    EXPECT_EQ("second", Content(dir.File("shot.png")));
+    std::vector<std::string> expected = kFixture;
+    expected.push_back("shot.png");
+    EXPECT_EQ(expected, testsupport::NamesIn(dir.Path()));
+}
+
+// A name as long as the file system takes, in ASCII or cut inside UTF-8, is staged, replaced and
+// placed: the temporary name keeps only what fits of it.
+TEST_F(RegularFileTest, ALongNameIsWrittenAsAnyOther)
+{
+    std::string accented;
+    while (accented.size() < 254)
+        accented += "\xc3\xa9";
+    for (const std::string& name : {std::string(255, 'n'), "x" + accented}) {
+        ASSERT_EQ(255u, name.size());
+        EXPECT_TRUE(StagedFile(dir.File(name), Bytes("first")).PlaceNew(dir.File(name)).Ok());
+        EXPECT_TRUE(StagedFile(dir.File(name), Bytes("second")).Replace(dir.File(name)).Ok());
+        EXPECT_EQ("second", Content(dir.File(name)));
+        ASSERT_TRUE(std::filesystem::remove(dir.File(name)));
     }
-    EXPECT_NE(staged[0], staged[1]);
+    EXPECT_EQ(kFixture, testsupport::NamesIn(dir.Path()));
+}
+
+// A write killed before it could remove its temporary leaves it unlocked: the next write into
+// the folder removes it, and only it. A running write's temporary is locked; other files, hidden
+// or alike in name, are no one's temporaries.
+TEST_F(RegularFileTest, AWriteRemovesTheTemporariesOfKilledWrites)
+{
+    const std::string left = ".shot.png.AbCdEfGh12.orvane-tmp";
+    const std::string running = ".other.bmp.0123456789.orvane-tmp";
+    const std::vector<std::string> kept = {".shot.png.AbCdEfGh12",
+                                           ".shot.png.AbCdEfGh1.orvane-tmp",
+                                           ".shot.png.AbCdEfGh1-.orvane-tmp",
+                                           "shot.png.AbCdEfGh12.orvane-tmp",
+                                           ".shot.png_AbCdEfGh12.orvane-tmp",
+                                           running};
+    for (const std::string& name : kept)
+        std::ofstream(dir.File(name)) << name;
+    std::ofstream(dir.File(left)) << "cut sho";
+    const int held = ::open(dir.File(running).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+    // Not opened, or not removed, whatever they are: they were not made by a write.
+    const std::vector<std::string> others = {".a.ABCDEFGHIJ.orvane-tmp", ".b.ABCDEFGHIJ.orvane-tmp",
+                                             ".c.ABCDEFGHIJ.orvane-tmp"};
+    ASSERT_TRUE(fifofixture::MakeFifo(dir.File(others[0])));
+    ASSERT_EQ(0, ::symlink(dir.File("file").c_str(), dir.File(others[1]).c_str()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File(others[2])));
+
+    EXPECT_TRUE(fifofixture::ReturnsWithoutBlocking(dir.File(others[0]), [&] {
+        EXPECT_TRUE(StagedFile(dir.File("shot.png"), Bytes("whole")).Replace(dir.File("shot.png")).Ok());
+    }));
+    ::close(held);
+    std::vector<std::string> expected = kFixture;
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    expected.insert(expected.end(), others.begin(), others.end());
+    expected.push_back("shot.png");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, testsupport::NamesIn(dir.Path()));
+    for (const std::string& name : kept)
+        EXPECT_EQ(name, Content(dir.File(name)));
+    EXPECT_EQ("twelve bytes", Content(dir.File("file")));
 }
 
 // A write cut short (here by the file-size limit, as by a full disk) is never placed, and
@@ -178,6 +247,84 @@ TEST_F(RegularFileTest, AStagedFileCutShortIsNotPlaced)
         EXPECT_EQ(kFixture, testsupport::NamesIn(dir.Path()));
     };
     EXPECT_BOUNDED_IN_CHILD(checks);
+}
+
+// On FAT (a USB stick, a camera card) there are no links, no exclusive rename, no modes and no
+// files without a name; the same rules hold there.
+class RegularFileOnFatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_FAT(fat);
+        std::ofstream(fat.File("file")) << "twelve bytes";
+        ASSERT_TRUE(std::filesystem::create_directory(fat.File("folder")));
+    }
+
+    testsupport::FatMount fat;
+};
+
+TEST_F(RegularFileOnFatTest, AStagedFileReplacesOnlyARegularFile)
+{
+    EXPECT_TRUE(StagedFile(fat.File("file"), Bytes("short")).Replace(fat.File("file")).Ok());
+    EXPECT_TRUE(StagedFile(fat.File("new"), Bytes("new")).Replace(fat.File("new")).Ok());
+    EXPECT_EQ(FileProblem::kNotRegular,
+              StagedFile(fat.File("folder"), Bytes("x")).Replace(fat.File("folder")).problem);
+    EXPECT_EQ("short", Content(fat.File("file")));
+    EXPECT_EQ("new", Content(fat.File("new")));
+    EXPECT_EQ((std::vector<std::string>{"file", "folder", "new"}), testsupport::NamesIn(fat.Path()));
+}
+
+// FAT tells names apart without regard to case: "FILE" is taken by "file".
+TEST_F(RegularFileOnFatTest, AStagedFileIsPlacedOnlyWhereNothingIs)
+{
+    {
+        StagedFile staged(fat.File("new"), Bytes("written"));
+        for (const char* name : {"file", "FILE", "folder"}) {
+            const FileOutcome outcome = staged.PlaceNew(fat.File(name));
+            EXPECT_EQ(FileProblem::kCannotOpen, outcome.problem) << name;
+            EXPECT_EQ(EEXIST, outcome.error) << name;
+        }
+        EXPECT_TRUE(staged.PlaceNew(fat.File("new")).Ok());
+    }
+    EXPECT_EQ("written", Content(fat.File("new")));
+    EXPECT_EQ("twelve bytes", Content(fat.File("file")));
+    EXPECT_TRUE(std::filesystem::is_directory(fat.File("folder")));
+    EXPECT_EQ((std::vector<std::string>{"file", "folder", "new"}), testsupport::NamesIn(fat.Path()));
+}
+
+TEST_F(RegularFileOnFatTest, AFileIsRenamedOnlyWhereNothingIs)
+{
+    std::ofstream(fat.File("moved")) << "moved";
+    for (const char* name : {"file", "Folder"}) {
+        EXPECT_FALSE(RenameNoReplace(fat.File("moved"), fat.File(name))) << name;
+        EXPECT_EQ(EEXIST, errno) << name;
+    }
+    EXPECT_TRUE(RenameNoReplace(fat.File("moved"), fat.File("aside")));
+    EXPECT_EQ("moved", Content(fat.File("aside")));
+    EXPECT_EQ("twelve bytes", Content(fat.File("file")));
+    EXPECT_EQ((std::vector<std::string>{"aside", "file", "folder"}), testsupport::NamesIn(fat.Path()));
+}
+
+// Files staged at once have hidden names of their own, which do not end in the name's extension,
+// so that no reader of the folder takes them up; the second write leaves the first one's alone.
+TEST_F(RegularFileOnFatTest, StagedFilesHaveHiddenNamesOfTheirOwn)
+{
+    {
+        StagedFile first(fat.File("shot.png"), Bytes("first"));
+        StagedFile second(fat.File("shot.png"), Bytes("second"));
+        std::vector<std::string> staged = testsupport::NamesIn(fat.Path());
+        ASSERT_EQ(4u, staged.size());
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(0u, staged[i].find(".shot.png.")) << staged[i];
+            EXPECT_GT(staged[i].size(), std::string(".shot.png.").size() + 8) << staged[i];
+            EXPECT_NE(".png", staged[i].substr(staged[i].size() - 4)) << staged[i];
+        }
+        EXPECT_NE(staged[0], staged[1]);
+        EXPECT_TRUE(first.PlaceNew(fat.File("shot.png")).Ok());
+        EXPECT_TRUE(second.Replace(fat.File("shot.png")).Ok());
+    }
+    EXPECT_EQ("second", Content(fat.File("shot.png")));
+    EXPECT_EQ((std::vector<std::string>{"file", "folder", "shot.png"}), testsupport::NamesIn(fat.Path()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/SafeFiles.h"
 
 #include "support/BoundedChild.h"
+#include "support/FatMount.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,18 @@ TEST(SafeFilesTest, ReplacingWriteCutShortKeepsTheOldFile)
     EXPECT_BOUNDED_IN_CHILD(checks);
 }
 
+// A process killed half way through a write leaves the old file and, where the file system makes
+// files without a name, nothing else.
+TEST(SafeFilesTest, AReplacingWriteKilledHalfWayLeavesTheOldFileAlone)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("p.xml");
+    ASSERT_TRUE(WriteFileReplacing(path, QByteArray(100, 'a')));
+    EXPECT_TRUE(testsupport::KilledWritingPast(40, [&] { WriteFileReplacing(path, QByteArray(100, 'b')); }));
+    EXPECT_EQ(ReadAll(path), std::string(100, 'a'));
+    EXPECT_EQ(testsupport::NamesIn(dir.Path()), std::vector<std::string>{"p.xml"});
+}
+
 TEST(SafeFilesTest, BoundedReadRefusesWhatItShouldNotRead)
 {
     testsupport::TempDir dir;
@@ -151,6 +164,34 @@ TEST(SafeFilesTest, ReplacingWriteLeavesWhatIsNotARegularFile)
     EXPECT_FALSE(PathExists(dir.File("nowhere.txt")));
     EXPECT_TRUE(PathExists(dangling));
     EXPECT_TRUE(PathExists(fifo));
+}
+
+// The permissions of a replaced file stay; on FAT, which has none, replacing is no failure.
+TEST(SafeFilesTest, ReplacingWriteKeepsPermissionsWhereThereAreAny)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("settings.txt");
+    ASSERT_TRUE(WriteFileReplacing(path, "first"));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileReplacing(path, "second"));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadAll(path), "second");
+}
+
+TEST(SafeFilesTest, ReplacingWriteWorksOnFat)
+{
+    testsupport::FatMount fat;
+    SKIP_WITHOUT_FAT(fat);
+    const std::string path = fat.File("default.xml");
+    ASSERT_TRUE(WriteFileReplacing(path, "first"));
+    ASSERT_TRUE(WriteFileReplacing(path, "second, longer"));
+    EXPECT_EQ(ReadAll(path), "second, longer");
+    const std::string folder = fat.File("folder.xml");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(WriteFileReplacing(folder, "x"));
+    EXPECT_EQ(testsupport::NamesIn(fat.Path()), (std::vector<std::string>{"default.xml", "folder.xml"}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "elements/SnapShotElement.h"
 #include "elements/VideoReaderElement.h"
 #include "support/BoundedChild.h"
+#include "support/FatMount.h"
 #include "support/FifoFixture.h"
 #include "support/FrameMaker.h"
 #include "support/LogCapture.h"
@@ -43,6 +44,12 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return testsupport::NamesIn(folder);
 }
 
+std::string Content(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 class SnapShotElementTest : public ::testing::Test {
 protected:
     void Set(const std::string& name, const std::string& value)
@@ -55,6 +62,19 @@ protected:
     {
         element.TakeImage();
         pads.Pass(MakeFrame(value));
+    }
+
+    // Shoots into the folder, then kills a process half way through the next shot (by the
+    // file-size signal here): the last shot stays as it was.
+    void ShootAndKillTheNext(const std::string& folder, const char* auto_number, const std::string& last_shot)
+    {
+        Set("_directory", folder);
+        Set("_auto_number", auto_number);
+        Shoot(10);
+        const std::string last = Content(folder + "/" + last_shot);
+        ASSERT_FALSE(last.empty());
+        EXPECT_TRUE(testsupport::KilledWritingPast(last.size() / 2, [&] { Shoot(20); }));
+        EXPECT_TRUE(last == Content(folder + "/" + last_shot)) << "the last shot changed";
     }
 
     testsupport::ScopedHome home;
@@ -157,12 +177,6 @@ TEST_F(SnapShotElementTest, NumberingGivesSuccessiveNamesWithoutItTheFileIsOverw
     Shoot(20);
     EXPECT_EQ(4u, FilesIn(folder.Path()).size());
     EXPECT_EQ(cv::Vec3b(20, 20, 20), cv::imread(folder.File("hippopotamus.bmp")).at<cv::Vec3b>(0, 0));
-}
-
-std::string Content(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Shots of an earlier session stay: numbering goes on after the highest number of the
@@ -335,44 +349,69 @@ TEST_F(SnapShotElementTest, AWriteCutShortLeavesTheLastShotAndThePressPending)
     }
 }
 
-// A process killed half way through a shot (by the file-size signal here) leaves the last
-// shot as it was and no file cut short under a shot's name.
-TEST_F(SnapShotElementTest, AShotKilledHalfWayLeavesNoFileCutShortUnderItsName)
+// Where the file system makes files without a name, a killed shot leaves nothing at all.
+TEST_F(SnapShotElementTest, AShotKilledHalfWayLeavesNothing)
 {
     for (const ShotCase& c : kShotCases) {
         SCOPED_TRACE(c.next_shot);
         testsupport::TempDir shots;
-        Set("_directory", shots.Path());
-        Set("_auto_number", c.auto_number);
-        Shoot(10);
-        const std::string last = Content(shots.File(c.last_shot));
-        ASSERT_FALSE(last.empty());
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_NE(-1, child);
-        if (child == 0) {
-            // The signal stands for a kill: no core file is written.
-            const rlimit no_core{0, 0};
-            ::setrlimit(RLIMIT_CORE, &no_core);
-            ::prctl(PR_SET_DUMPABLE, 0);
-            ::signal(SIGXFSZ, SIG_DFL);
-            rlimit size{};
-            ::getrlimit(RLIMIT_FSIZE, &size);
-            size.rlim_cur = last.size() / 2;
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            Shoot(20);
-            ::_exit(0);
-        }
-        int status = 0;
-        if (!testsupport::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            FAIL() << "the child did not end";
-        }
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
-        EXPECT_TRUE(last == Content(shots.File(c.last_shot))) << "the last shot changed";
-        EXPECT_EQ(std::vector<std::string>{c.last_shot}, ShownFilesIn(shots.Path()));
+        ASSERT_NO_FATAL_FAILURE(ShootAndKillTheNext(shots.Path(), c.auto_number, c.last_shot));
+        EXPECT_EQ(std::vector<std::string>{c.last_shot}, FilesIn(shots.Path()));
     }
+}
+
+// Where it does not (FAT), the killed shot's hidden temporary is left; the next shot into that
+// folder removes it.
+TEST_F(SnapShotElementTest, TheNextShotRemovesWhatAKilledOneLeftOnFat)
+{
+    for (const ShotCase& c : kShotCases) {
+        SCOPED_TRACE(c.next_shot);
+        testsupport::FatMount fat;
+        SKIP_WITHOUT_FAT(fat);
+        ASSERT_NO_FATAL_FAILURE(ShootAndKillTheNext(fat.Path(), c.auto_number, c.last_shot));
+        EXPECT_EQ(std::vector<std::string>{c.last_shot}, ShownFilesIn(fat.Path()));
+        EXPECT_EQ(2u, FilesIn(fat.Path()).size()) << "no temporary was left";
+        Shoot(30);
+        std::vector<std::string> expected = {c.last_shot, c.next_shot};
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        // FUSE takes a file removed while open away when it is closed, a moment later.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return FilesIn(fat.Path()) == expected; }))
+            << FilesIn(fat.Path()).size() << " files";
+        const cv::Mat written = cv::imread(fat.File(c.next_shot));
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(cv::Vec3b::all(30), written.at<cv::Vec3b>(0, 0));
+    }
+}
+
+// On FAT (no links, no exclusive rename, no modes) numbered shots are new files and the shot
+// without a number replaces the last one; nothing else is left in the folder.
+TEST_F(SnapShotElementTest, ShotsAreWrittenOnFat)
+{
+    testsupport::FatMount fat;
+    SKIP_WITHOUT_FAT(fat);
+    std::ofstream(fat.File("HIPPOPOTAMUS_1.BMP")) << "kept";
+    Set("_directory", fat.Path());
+    Set("_auto_number", "1");
+    Shoot(10);
+    Shoot(20);
+    Set("_auto_number", "0");
+    Shoot(30);
+    Shoot(40);
+    // FAT tells names apart without regard to case: the second numbered shot moves past the
+    // file the listing did not take for a shot.
+    const struct {
+        const char* name;
+        int value;
+    } shots[] = {{"hippopotamus_0.bmp", 10}, {"hippopotamus_2.bmp", 20}, {"hippopotamus.bmp", 40}};
+    for (const auto& shot : shots) {
+        const cv::Mat written = cv::imread(fat.File(shot.name));
+        ASSERT_FALSE(written.empty()) << shot.name;
+        EXPECT_EQ(cv::Vec3b::all(shot.value), written.at<cv::Vec3b>(0, 0)) << shot.name;
+    }
+    EXPECT_EQ("kept", Content(fat.File("HIPPOPOTAMUS_1.BMP")));
+    EXPECT_EQ((std::vector<std::string>{"HIPPOPOTAMUS_1.BMP", "hippopotamus.bmp", "hippopotamus_0.bmp",
+                                        "hippopotamus_2.bmp"}),
+              FilesIn(fat.Path()));
 }
 
 // The folder and the name may come from a loaded pipeline or a command over TCP: what

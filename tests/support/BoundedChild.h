@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,6 +56,38 @@ public:
 private:
     rlimit old_{};
 };
+
+// Runs the code in a fork of the test program that the system kills (SIGXFSZ) as soon as it
+// writes a file past the given size, as a kill half-way through a write would; whether it
+// ended so. The fork leaves without exit handlers, so the test's own objects stay as they are.
+inline bool KilledWritingPast(rlim_t bytes, const std::function<void()>& code)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // The signal stands for a kill: no core file is written.
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::prctl(PR_SET_DUMPABLE, 0);
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        code();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "the child did not end";
+        return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
 
 }  // namespace testsupport
 
