@@ -13,10 +13,6 @@ namespace {
 
 std::atomic<std::uint64_t> decoded{0};
 
-// Holds every signature read here; the size may lie further in (a JPEG's frame header comes
-// after its EXIF and colour profile segments), but is read from the whole file for a frame.
-constexpr std::size_t kSignatureBytes = 4096;
-
 // OpenCV hands on the samples of a netpbm or PAM file as stored, but for the 8-bit text
 // forms, which it scales itself, and a PAM of largest value 1, which it reads as bits of 0
 // or 255.
@@ -96,12 +92,6 @@ cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outc
         // A stream OpenCV gives up on.
         return cv::Mat();
     }
-}
-
-bool IsPictureFile(const std::string& path)
-{
-    const std::vector<unsigned char> start = ReadRegularFileStart(path, kSignatureBytes);
-    return ReadPictureHeader(start.data(), start.size()).format != PictureFormat::kUnknown;
 }
 
 std::uint64_t PicturesDecoded()

@@ -40,10 +40,6 @@ struct ImageFileOutcome {
 // the bytes are not a picture OpenCV decodes.
 cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outcome);
 
-// Whether the file starts as a picture of a format OpenCV decodes here; reads the first bytes
-// only and decodes nothing.
-bool IsPictureFile(const std::string& path);
-
 // How many pictures this process has handed to the decoder, for checks that a file was
 // refused before.
 std::uint64_t PicturesDecoded();
