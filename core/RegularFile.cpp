@@ -83,15 +83,9 @@ FileOutcome ReadAll(int descriptor, std::size_t max_bytes, std::size_t expected,
 
 FileOutcome WriteAll(int descriptor, const std::vector<unsigned char>& bytes)
 {
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + total, bytes.size() - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return FileOutcome{FileProblem::kWriteFailed, errno};
-        total += static_cast<std::size_t>(n);
-    }
+    const FileOutcome written = WriteWhole(descriptor, bytes);
+    if (!written.Ok())
+        return written;
     // On the disk before the rename puts it in place.
     if (::fsync(descriptor) != 0)
         return FileOutcome{FileProblem::kWriteFailed, errno};
@@ -155,6 +149,20 @@ std::string FileOutcome::Describe() const
     default:
         return error == 0 ? std::string("Input/output error") : std::generic_category().message(error);
     }
+}
+
+FileOutcome WriteWhole(int descriptor, const std::vector<unsigned char>& bytes)
+{
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.data() + total, bytes.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FileOutcome{FileProblem::kWriteFailed, errno};
+        total += static_cast<std::size_t>(n);
+    }
+    return FileOutcome{};
 }
 
 bool IsRegularFile(const std::string& path)
