@@ -42,8 +42,7 @@ void ScaleToFullRange(cv::Mat& image, std::uint64_t max_value)
 }
 
 // For the formats OpenCV decodes only from a file: the very bytes that were checked, in an
-// anonymous file in memory, which no other process can change and which goes with its
-// descriptor.
+// anonymous file in memory, which has no name in any folder and goes with its descriptor.
 cv::Mat DecodeFromMemoryFile(const std::vector<unsigned char>& bytes, int flags)
 {
     const int file = ::memfd_create("orvane-picture", MFD_CLOEXEC);
@@ -81,7 +80,8 @@ std::string MessageOf(const std::string& line)
     if (line.empty() || line[0] != '[')
         return line;
     const std::size_t number_end = line.find(") ");
-    const std::size_t function_end = number_end == std::string::npos ? number_end : line.find(' ', number_end + 2);
+    const std::size_t function_end =
+        number_end == std::string::npos ? number_end : line.find(' ', number_end + 2);
     return function_end == std::string::npos ? line : line.substr(function_end + 1);
 }
 
