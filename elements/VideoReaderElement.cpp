@@ -15,8 +15,8 @@
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
 #include "elements/MediaProbe.h"
-#include "elements/PictureFormats.h"
 #include "elements/OpenCvVideoCapture.h"
+#include "elements/PictureFormats.h"
 #include "elements/RawImageReader.h"
 
 namespace {
