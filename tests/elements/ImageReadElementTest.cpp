@@ -423,16 +423,24 @@ TEST_F(ImageReadElementTest, FramesOfAnUnchangedFileShareNoPixels)
 }
 
 // Some formats OpenCV decodes only from a file, which it writes to its temporary folder first
-// (and leaves there when the process is killed). Every format decodes, frame after frame, the
-// file changing each time, without a file made there, and without such a folder at all.
+// (and leaves there when the process is killed). Every format decodes as OpenCV decodes it,
+// frame after frame, the file changing each time, without a file made there, and without such
+// a folder at all.
 TEST_F(ImageReadElementTest, NoPictureIsDecodedThroughTheTemporaryFolder)
 {
-    // Made first: OpenCV's encoders use the temporary folder too.
-    std::vector<std::vector<std::vector<unsigned char>>> files;
+    struct Picture {
+        std::vector<unsigned char> bytes;
+        cv::Mat decoded;
+    };
+    // Made first: OpenCV's encoders and its own decode use the temporary folder too.
+    std::vector<std::vector<Picture>> files;
     for (const std::string& extension : picturefixtures::PictureExtensions()) {
         files.emplace_back();
-        for (int seed = 1; seed <= 4; ++seed)
-            files.back().push_back(picturefixtures::Encoded(extension, picturefixtures::Noise(seed)));
+        for (int seed = 1; seed <= 4; ++seed) {
+            const std::vector<unsigned char> bytes =
+                picturefixtures::Encoded(extension, picturefixtures::Noise(seed));
+            files.back().push_back({bytes, cv::imdecode(bytes, cv::IMREAD_UNCHANGED)});
+        }
     }
     testsupport::TempDir temporary;
     for (const std::string& folder : {temporary.Path(), dir.File("missing")}) {
@@ -444,9 +452,12 @@ TEST_F(ImageReadElementTest, NoPictureIsDecodedThroughTheTemporaryFolder)
             const std::string path = dir.File("picture." + extension);
             SetPath(path);
             const std::uint64_t decoded = PicturesDecoded();
-            for (const std::vector<unsigned char>& bytes : files[format]) {
-                picturefixtures::WriteFile(path, bytes);
-                ASSERT_EQ(cv::Size(64, 40), element.GetData().data->image.size());
+            for (const Picture& picture : files[format]) {
+                picturefixtures::WriteFile(path, picture.bytes);
+                const cv::Mat image = element.GetData().data->image;
+                ASSERT_EQ(picture.decoded.type(), image.type());
+                ASSERT_EQ(picture.decoded.size(), image.size());
+                EXPECT_EQ(0.0, cv::norm(image, picture.decoded, cv::NORM_INF));
             }
             EXPECT_EQ(decoded + files[format].size(), PicturesDecoded());
         }
