@@ -83,9 +83,10 @@
 //                   frames per second of a 3840x2160 source -> "Blur" pipeline with the
 //                   previews of both elements requested at the default preview rate, as
 //                   their widgets ask, over the same pipeline without previews; the median
-//                   of the rounds' own ratios [at least 0.9]. The source is "Image Read" on
-//                   a 4K BMP picture, which decodes a new frame each time as a video does
-//                   (the bench writes no H.264)
+//                   of the rounds' own ratios [at least 0.9]. The source is "Video Read" on
+//                   a numbered sequence of two 4K BMP pictures, which decodes a new frame
+//                   each time as a video does (the bench writes no H.264; "Image Read"
+//                   decodes an unchanged file only once)
 //   budget_video_read_start_ms, budget_video_read_stop_ms, budget_video_read_peak_mb
 //                   "start" and "stop" of a "Video Read" -> "Blur" pipeline whose reader was
 //                   given a PNG of some 280 KB, named as a picture of a sequence, that declares
@@ -158,6 +159,7 @@
 #include "elements/BlurElement.h"
 #include "elements/EdgeDetect.h"
 #include "elements/ImageReadElement.h"
+#include "elements/VideoReaderElement.h"
 #include "elements/ThresholdElement.h"
 #include "engine/ConnectionManager.h"
 #include "engine/ElementFilter.h"
@@ -1361,12 +1363,12 @@ PreviewControls& PreviewOf(ElementBase& element, const char* setting)
     return *boost::any_cast<PreviewControls*>(element.settings.FindItem(setting).value);
 }
 
-// Frames per second at the sink of "Image Read" (the 4K picture) -> "Blur", with or without
+// Frames per second at the sink of "Video Read" (the 4K sequence) -> "Blur", with or without
 // both previews requested.
 double FourKFps(const boost::shared_ptr<ControlAndStatus>& hub, const std::string& picture, bool previews,
                 long long frames)
 {
-    auto reader = boost::make_shared<ImageReadElement>(hub);
+    auto reader = boost::make_shared<VideoReaderElement>(hub);
     reader->settings.SetValue("_file_path", picture, "");
     auto blur = boost::make_shared<BlurElement>(hub);
     std::optional<PreviewRequester> reader_preview, blur_preview;
@@ -1382,14 +1384,18 @@ double FourKFps(const boost::shared_ptr<ControlAndStatus>& hub, const std::strin
 double PreviewThroughputRatio4k(const boost::shared_ptr<ControlAndStatus>& hub, long long frames)
 {
     cv::Mat picture(2160, 3840, CV_8UC3);
-    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("orvane-bench-4k-" + std::to_string(getpid()) + ".bmp"))
-            .string();
-    if (!cv::imwrite(path, picture)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        std::exit(1);
+    std::vector<std::string> paths;
+    for (const char* number : {"1", "2"}) {
+        cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+        paths.push_back((std::filesystem::temp_directory_path() /
+                         ("orvane-bench-4k-" + std::to_string(getpid()) + "_" + number + ".bmp"))
+                            .string());
+        if (!cv::imwrite(paths.back(), picture)) {
+            std::fprintf(stderr, "could not write %s\n", paths.back().c_str());
+            std::exit(1);
+        }
     }
+    const std::string& path = paths.front();
     // Alternated, and each round's own ratio taken, so that a change in the machine's load
     // touches both sides alike.
     std::vector<double> ratios;
@@ -1398,7 +1404,8 @@ double PreviewThroughputRatio4k(const boost::shared_ptr<ControlAndStatus>& hub, 
         const double with = FourKFps(hub, path, true, frames);
         ratios.push_back(with / without);
     }
-    std::remove(path.c_str());
+    for (const std::string& written : paths)
+        std::remove(written.c_str());
     return Median(ratios);
 }
 

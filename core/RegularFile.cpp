@@ -91,16 +91,10 @@ FileOutcome ReadAll(int descriptor, std::size_t max_bytes, std::size_t expected,
 
 FileOutcome WriteAll(int descriptor, const unsigned char* data, std::size_t size)
 {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t n = ::write(descriptor, data + total, size - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return FileOutcome{FileProblem::kWriteFailed, errno};
-        total += static_cast<std::size_t>(n);
-    }
-    // On the disk before it is put in place.
+    const FileOutcome written = WriteWhole(descriptor, data, size);
+    if (!written.Ok())
+        return written;
+    // On the disk before the rename puts it in place.
     if (::fsync(descriptor) != 0)
         return FileOutcome{FileProblem::kWriteFailed, errno};
     return FileOutcome{};
@@ -289,6 +283,20 @@ std::string FileOutcome::Describe() const
     default:
         return error == 0 ? std::string("Input/output error") : std::generic_category().message(error);
     }
+}
+
+FileOutcome WriteWhole(int descriptor, const unsigned char* data, std::size_t size)
+{
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t n = ::write(descriptor, data + total, size - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FileOutcome{FileProblem::kWriteFailed, errno};
+        total += static_cast<std::size_t>(n);
+    }
+    return FileOutcome{};
 }
 
 bool IsRegularFile(const std::string& path)

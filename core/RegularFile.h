@@ -38,6 +38,9 @@ FileOutcome ReadRegularFile(const std::string& path, std::size_t max_bytes,
 // read.
 std::vector<unsigned char> ReadRegularFileStart(const std::string& path, std::size_t max_bytes);
 
+// Writes all the bytes to the open descriptor, as many calls as it takes.
+FileOutcome WriteWhole(int descriptor, const unsigned char* data, std::size_t size);
+
 // Renames without replacing: false, with errno EEXIST, when anything lies at to, a dangling
 // link included. Where the file system lacks such a rename, a second link and the removal of
 // the first stand in for it; where it lacks links too (FAT), to is claimed by a new empty file

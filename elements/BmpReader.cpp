@@ -11,6 +11,7 @@
 
 #include "core/Utilities.h"
 #include "elements/ImageFile.h"
+#include "elements/PictureFormats.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ std::string AbsoluteCleanPath(const std::string& path)
 // file's first bytes. Nothing is decoded: this runs on the thread that starts the pipeline.
 bool IsImageFile(const std::string& path)
 {
-    try {
-        if (!cv::haveImageWriter(path))
-            return false;
-    } catch (const cv::Exception&) {
-        return false;
-    }
-    return IsPictureFile(path);
+    return HasPictureExtension(path) && IsPictureFile(path);
 }
 
 // The text before the last ".", and after it; a "." in a folder name counts too.

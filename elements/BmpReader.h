@@ -14,8 +14,8 @@ class BmpReader : public ImageReaderInterface {
 public:
     BmpReader() = default;
 
-    // Opens only for a regular file, not a link, with an image extension, that starts as a
-    // picture OpenCV decodes; decodes none of them.
+    // Opens only for a regular file, not a link, named and starting as a picture of a format of
+    // elements/PictureFormats.h; decodes none of them.
     bool Open(std::string path) override;
     bool Close() override;
     bool IsOpen() override;

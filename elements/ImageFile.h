@@ -1,7 +1,8 @@
 // Reads an image file for a frame: the file is opened once (see core/RegularFile.h) and the
 // picture decoded from the bytes of what was opened, so the file that was checked is
-// the file that is decoded. Every picture read from outside is decoded here, and only when
-// its header declares no more than kMaxPicturePixels.
+// the file that is decoded. Every picture read from outside comes through here, and is
+// decoded (see elements/PictureDecoder.h) only when its header declares no more than
+// kMaxPicturePixels.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include "core/RegularFile.h"
+#include "elements/PictureDecoder.h"
 
 // Far above any picture file the system plays; bounds the bytes one read takes in, not the
 // decoded picture (a few hundred bytes of JPEG may declare billions of pixels).
@@ -34,15 +36,13 @@ struct ImageFileOutcome {
     std::string Describe(const std::string& path) const;
 };
 
-// The picture decoded with the imread flags (cv::IMREAD_COLOR, cv::IMREAD_UNCHANGED), turned
-// upright by a JPEG's EXIF orientation with either, its netpbm samples scaled from the file's
-// largest value to the full range of their depth; empty when the outcome says why, or when
-// the bytes are not a picture OpenCV decodes.
+// The picture decoded by the decoder with the imread flags (cv::IMREAD_COLOR,
+// cv::IMREAD_UNCHANGED), as elements/PictureDecoder.h says; empty when the outcome says why, or
+// when the bytes are not a picture OpenCV decodes. The file is read whole every time; the
+// decoder decodes it again only when its bytes changed.
+cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outcome, PictureDecoder& decoder);
+// The same with a decoder of its own, which decodes every time.
 cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outcome);
-
-// Whether the file starts as a picture of a format OpenCV decodes here; reads the first bytes
-// only and decodes nothing.
-bool IsPictureFile(const std::string& path);
 
 // How many pictures this process has handed to the decoder, for checks that a file was
 // refused before.

@@ -34,8 +34,11 @@ PassableItem<VideoFrame> ImageReadElement::GetData()
 cv::Mat ImageReadElement::ReadImage(const std::string& path)
 {
     ImageFileOutcome outcome;
-    cv::Mat image = ReadImageFile(path, cv::IMREAD_UNCHANGED, outcome);
+    cv::Mat image = ReadImageFile(path, cv::IMREAD_UNCHANGED, outcome, decoder_);
     if (image.empty() && failures_.First())
         FILE_LOG(logERROR) << GetId() << ": " << outcome.Describe(path);
+    const std::string remarks = decoder_.TakeRemarks();
+    if (!remarks.empty())
+        FILE_LOG(logWARNING) << GetId() << ": Picture " << path << " may be damaged: " << remarks;
     return image;
 }

@@ -1,5 +1,6 @@
 // "Image Read": reads one image file again for every frame, with the file's own
-// channels and depth, on the thread of its output connection.
+// channels and depth, on the thread of its output connection; decodes it again only when its
+// bytes changed.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/VideoFrame.h"
 #include "elements/FrameBlanker.h"
 #include "elements/OncePerPath.h"
+#include "elements/PictureDecoder.h"
 #include "engine/ElementBase.h"
 #include "engine/Source.h"
 
@@ -22,7 +24,8 @@ public:
 
     // A frame with an empty image when the path is empty, the file unreadable, not a
     // picture, too large a picture, or not a regular file (a FIFO would hold the read for
-    // ever); after a picture, every other such frame is a black one of its size instead.
+    // ever); after a picture, every other such frame is a black one of its size instead. What
+    // the decoder says of a damaged picture is one WARNING each time the file changes.
     PassableItem<VideoFrame> GetData() override;
 
 private:
@@ -31,6 +34,7 @@ private:
     // connection thread only
     OncePerPath failures_;
     FrameBlanker blanker_;
+    PictureDecoder decoder_;
     ThreadSafeVariable<std::string> file_path_;
     PreviewControls preview_;
 };

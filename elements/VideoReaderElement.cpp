@@ -14,9 +14,9 @@
 #include "core/RegularFile.h"
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
-#include "elements/ImageFile.h"
 #include "elements/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
+#include "elements/PictureFormats.h"
 #include "elements/RawImageReader.h"
 
 namespace {
@@ -96,6 +96,10 @@ boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std
     }
     const boost::shared_ptr<ImageReaderInterface> sequence = boost::make_shared<BmpReader>();
     if (sequence->Open(path))
+        return sequence;
+    // Told by its header: FFmpeg would decode the whole picture before it were refused. Kept
+    // closed, as the video reader below.
+    if (IsLonePicture(path))
         return sequence;
     // Kept even closed: the element then says why.
     const boost::shared_ptr<ImageReaderInterface> video = boost::make_shared<AVIVideoReader>(make_capture_());

@@ -33,8 +33,9 @@ public:
     ~VideoReaderElement() override;
 
     // Makes the reader of "_file_path": the raw video reader for a file with its header,
-    // otherwise the first reader that accepts the file. The play position stays while the
-    // file has frames, and is 0 otherwise.
+    // otherwise the first reader that accepts the file; a picture outside a numbered sequence,
+    // told by its header, opens none. The play position stays while the file has frames, and
+    // is 0 otherwise.
     void Reset() override;
     // Throws "Could not read frame" while no reader plays the path or the file yields no
     // frame, and says why in the log once per path: an empty frame is never handed on. While

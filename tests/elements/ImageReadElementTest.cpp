@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,49 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+// Sets an environment variable for its lifetime, then restores it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        old_ = had_ ? old : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
+
+// Counts the files made in a folder from now on.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_LE(0, ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO));
+    }
+    ~FolderWatch() { ::close(watch_); }
+
+    bool AnythingMade() const
+    {
+        alignas(inotify_event) char events[4096];
+        return ::read(watch_, events, sizeof(events)) > 0;
+    }
+
+private:
+    int watch_;
+};
 
 class ImageReadElementTest : public ::testing::Test {
 protected:
@@ -345,6 +392,118 @@ TEST_F(ImageReadElementTest, AnUndecodableFileBlanksEveryPreviewBehindTheReader)
     ASSERT_TRUE(connected);
     SetPath(dir.File("picture.png"));
     ExpectBothPreviewsToGoBlack(manager, element, *blur, [&] { SetPath(dir.File("broken.png")); });
+}
+
+// Frame after frame of the same file: decoded once, until the file changes.
+TEST_F(ImageReadElementTest, AnUnchangedFileIsDecodedOnceAndAChangedOneAgain)
+{
+    const std::string path = dir.File("picture.png");
+    WritePicture(path);
+    SetPath(path);
+    const std::uint64_t decoded = PicturesDecoded();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(90, element.GetData().data->image.at<uchar>(0, 0));
+    EXPECT_EQ(decoded + 1, PicturesDecoded());
+    ASSERT_TRUE(cv::imwrite(path, cv::Mat(3, 4, CV_8UC1, cv::Scalar(91))));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(91, element.GetData().data->image.at<uchar>(0, 0));
+    EXPECT_EQ(decoded + 2, PicturesDecoded());
+}
+
+// The element behind may draw on its frame: the next frame's picture stays as the file holds it.
+TEST_F(ImageReadElementTest, FramesOfAnUnchangedFileShareNoPixels)
+{
+    WritePicture(dir.File("picture.png"));
+    SetPath(dir.File("picture.png"));
+    const PassableItem<VideoFrame> first = element.GetData();
+    first.data->image.setTo(cv::Scalar(7));
+    const PassableItem<VideoFrame> second = element.GetData();
+    EXPECT_EQ(0, cv::countNonZero(second.data->image != 90));
+    EXPECT_EQ(0, cv::countNonZero(first.data->image != 7));
+}
+
+// Some formats OpenCV decodes only from a file, which it writes to its temporary folder first
+// (and leaves there when the process is killed). Every format decodes as OpenCV decodes it,
+// frame after frame, the file changing each time, without a file made there, and without such
+// a folder at all.
+TEST_F(ImageReadElementTest, NoPictureIsDecodedThroughTheTemporaryFolder)
+{
+    struct Picture {
+        std::vector<unsigned char> bytes;
+        cv::Mat decoded;
+    };
+    // Made first: OpenCV's encoders and its own decode use the temporary folder too.
+    std::vector<std::vector<Picture>> files;
+    for (const std::string& extension : picturefixtures::PictureExtensions()) {
+        files.emplace_back();
+        for (int seed = 1; seed <= 4; ++seed) {
+            const std::vector<unsigned char> bytes =
+                picturefixtures::Encoded(extension, picturefixtures::Noise(seed));
+            files.back().push_back({bytes, cv::imdecode(bytes, cv::IMREAD_UNCHANGED)});
+        }
+    }
+    testsupport::TempDir temporary;
+    for (const std::string& folder : {temporary.Path(), dir.File("missing")}) {
+        ScopedVariable variable("OPENCV_TEMP_PATH", folder);
+        const FolderWatch watch(temporary.Path());
+        for (std::size_t format = 0; format < files.size(); ++format) {
+            const std::string extension = picturefixtures::PictureExtensions()[format];
+            SCOPED_TRACE(folder + ", " + extension);
+            const std::string path = dir.File("picture." + extension);
+            SetPath(path);
+            const std::uint64_t decoded = PicturesDecoded();
+            for (const Picture& picture : files[format]) {
+                picturefixtures::WriteFile(path, picture.bytes);
+                const cv::Mat image = element.GetData().data->image;
+                ASSERT_EQ(picture.decoded.type(), image.type());
+                ASSERT_EQ(picture.decoded.size(), image.size());
+                EXPECT_EQ(0.0, cv::norm(image, picture.decoded, cv::NORM_INF));
+            }
+            EXPECT_EQ(decoded + files[format].size(), PicturesDecoded());
+        }
+        EXPECT_FALSE(watch.AnythingMade());
+        EXPECT_EQ(std::vector<std::string>{}, testsupport::NamesIn(temporary.Path()));
+    }
+}
+
+// What a decoder says of a file reaches the log once each time the file changes, as a WARNING
+// in the element's words, and never the standard error. A damaged JPEG, a JPEG 2000 codestream
+// that names no colour space, and a cut JPEG 2000 file, which gives no picture (and one ERROR).
+TEST_F(ImageReadElementTest, WhatADecoderSaysIsOneWarningPerChangeAndNothingOnStandardError)
+{
+    const auto cut = [](int seed) {
+        std::vector<unsigned char> bytes = picturefixtures::Encoded("jp2", picturefixtures::Noise(seed));
+        bytes.resize(bytes.size() / 2);
+        return bytes;
+    };
+    const struct {
+        std::string name;
+        std::function<std::vector<unsigned char>(int)> bytes;
+        std::string said;  // empty when no picture comes
+    } cases[] = {
+        {"damaged.jpg", picturefixtures::DamagedJpeg, "Corrupt JPEG data: "},
+        {"stream.j2k", [](int seed) { return picturefixtures::Encoded("j2k", picturefixtures::Noise(seed)); },
+         "OpenJPEG2000: Image has unknown or unspecified color space, SRGB is assumed"},
+        {"cut.jp2", cut, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        SetPath(path);
+        LogCapture log;
+        testing::internal::CaptureStderr();
+        for (int seed = 1; seed <= 2; ++seed) {
+            picturefixtures::WriteFile(path, c.bytes(seed));
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(c.said.empty(), HasNoPicture(element.GetData()));
+        }
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        const int warnings = c.said.empty() ? 0 : 2;
+        EXPECT_EQ(warnings, log.LinesWith("[WARNING]")) << log.Text();
+        EXPECT_EQ(warnings, log.LinesWith("Image Read_0: Picture " + path + " may be damaged: " + c.said))
+            << log.Text();
+        EXPECT_EQ(c.said.empty() ? 1 : 0, log.LinesWith("[ERROR]")) << log.Text();
+    }
 }
 
 }  // namespace

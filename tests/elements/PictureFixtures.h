@@ -1,7 +1,9 @@
 // Picture files made in memory: small ones that declare a size far beyond what they hold, as
-// a few hundred bytes can, and netpbm files with any largest sample value.
+// a few hundred bytes can, netpbm files with any largest sample value, and files of every
+// format the system reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 namespace picturefixtures {
 
@@ -118,6 +121,56 @@ inline std::vector<double> Samples(const cv::Mat& image)
     cv::Mat samples;
     image.reshape(1, 1).convertTo(samples, CV_64F);
     return std::vector<double>(samples.begin<double>(), samples.end<double>());
+}
+
+// Every extension of every picture format the system reads.
+inline std::vector<std::string> PictureExtensions()
+{
+    return {"png", "jpg",  "jpeg", "jpe", "bmp", "dib", "pbm", "pgm", "ppm", "pnm", "pam", "pfm",
+            "tif", "tiff", "webp", "ras", "sr",  "hdr", "pic", "jp2", "j2k", "j2c", "jpc", "exr"};
+}
+
+// The 8-bit colour picture as a file of the extension's format: grey for the grey netpbm
+// kinds (black and white for the bitmap), floating point for the formats of light values, and for the raw
+// JPEG 2000 codestream the codestream box of a JP2 file.
+inline std::vector<unsigned char> Encoded(const std::string& extension, const cv::Mat& picture)
+{
+    cv::Mat stored = picture;
+    if (extension == "pgm" || extension == "pbm")
+        cv::cvtColor(picture, stored, cv::COLOR_BGR2GRAY);
+    if (extension == "pbm")
+        cv::threshold(stored, stored, 127, 255, cv::THRESH_BINARY);
+    if (extension == "pfm" || extension == "hdr" || extension == "pic" || extension == "exr")
+        picture.convertTo(stored, CV_32F, 1.0 / 255.0);
+    const bool codestream = extension == "j2k" || extension == "j2c" || extension == "jpc";
+    std::vector<unsigned char> bytes;
+    cv::imencode("." + (codestream ? std::string("jp2") : extension), stored, bytes);
+    if (codestream) {
+        // The codestream box comes last and runs to the end of the file.
+        const std::string box = "jp2c";
+        const auto found = std::search(bytes.begin(), bytes.end(), box.begin(), box.end());
+        bytes.erase(bytes.begin(), found == bytes.end() ? found : found + 4);
+    }
+    return bytes;
+}
+
+// Noise, 40 by 64 pixels (large enough for the JPEG 2000 encoder), the same for the same seed.
+inline cv::Mat Noise(int seed, int channels = 3)
+{
+    cv::Mat picture(40, 64, CV_8UC(channels));
+    cv::RNG(static_cast<std::uint64_t>(seed)).fill(picture, cv::RNG::UNIFORM, 0, 256);
+    return picture;
+}
+
+// A JPEG of noise whose entropy-coded data is overwritten in its middle: libjpeg decodes it,
+// and warns that the data is corrupt.
+inline std::vector<unsigned char> DamagedJpeg(int seed)
+{
+    std::vector<unsigned char> bytes;
+    cv::imencode(".jpg", Noise(seed), bytes);
+    for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 100; ++i)
+        bytes[i] = 0x55;
+    return bytes;
 }
 
 inline void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)

@@ -287,6 +287,54 @@ TEST_F(VideoReaderElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
         << lines[0];
 }
 
+// A picture as large as 16000 x 16000 by its header: refused as a lone picture before any
+// capture is made, so FFmpeg never decodes it, and nothing else decodes it either.
+TEST_F(VideoReaderElementTest, ALonePictureIsRefusedBeforeAnyCaptureIsMade)
+{
+    int captures = 0;
+    VideoReaderElement scripted(hub, [&captures] {
+        ++captures;
+        return boost::make_shared<FakeVideoCapture>();
+    });
+    scripted.SetId("Video Read_0");
+    const std::string path = dir.File("big.png");
+    picturefixtures::WriteFile(path, picturefixtures::DeclaredPng(16000, 16000));
+    scripted.settings.SetValue("_file_path", path, "");
+    LogCapture log;
+    const std::uint64_t decoded = PicturesDecoded();
+    static_cast<Source<VideoFrame>&>(scripted).Reset();
+    for (int turn = 0; turn < 3; ++turn)
+        EXPECT_THROW(scripted.MakeData(), std::runtime_error);
+    EXPECT_EQ(0, captures);
+    EXPECT_EQ(decoded, PicturesDecoded());
+    const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
+    ASSERT_EQ(1u, lines.size()) << log.Text();
+    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: " + path +
+                                               " is a picture, not a numbered sequence: the pictures "
+                                               "of a sequence are named name_<number>.<extension>"))
+        << lines[0];
+}
+
+// Under every name of every format "Image Read" decodes, numbered pictures play as a sequence.
+TEST_F(VideoReaderElementTest, ANumberedSequenceOfEveryPictureFormatPlays)
+{
+    const cv::Mat picture(40, 64, CV_8UC3, cv::Scalar(40, 80, 120));
+    for (const std::string& extension : picturefixtures::PictureExtensions()) {
+        SCOPED_TRACE(extension);
+        for (const char* number : {"1", "2"})
+            picturefixtures::WriteFile(dir.File(std::string("s_") + number + "." + extension),
+                                       picturefixtures::Encoded(extension, picture));
+        SetPath(dir.File("s_1." + extension));
+        ResetPad();
+        ASSERT_EQ(2, position.GetFrameCount());
+        for (int i = 0; i < 2; ++i) {
+            const cv::Mat image = element.MakeData().data->image;
+            EXPECT_EQ(cv::Size(64, 40), image.size());
+            EXPECT_EQ(CV_8UC3, image.type());
+        }
+    }
+}
+
 TEST_F(VideoReaderElementTest, ANumberedVideoFileIsAVideoNotASequence)
 {
     const std::vector<cv::Mat> frames = WriteLosslessVideo(dir.File("clip_07.avi"), 3, 25.0);

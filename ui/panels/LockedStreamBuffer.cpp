@@ -1,5 +1,7 @@
 #include "ui/panels/LockedStreamBuffer.h"
 
+#include "elements/CerrCatch.h"
+
 void LockedStreamBuffer::Collect()
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -30,6 +32,8 @@ LockedStreamBuffer::int_type LockedStreamBuffer::overflow(int_type character)
     if (traits_type::eq_int_type(character, traits_type::eof()))
         return traits_type::not_eof(character);
     const char text = traits_type::to_char_type(character);
+    if (CerrCatch::Take(&text, 1))
+        return character;
     std::lock_guard<std::mutex> lock(mutex_);
     Write(&text, 1);
     return character;
@@ -37,6 +41,8 @@ LockedStreamBuffer::int_type LockedStreamBuffer::overflow(int_type character)
 
 std::streamsize LockedStreamBuffer::xsputn(const char* text, std::streamsize count)
 {
+    if (CerrCatch::Take(text, static_cast<std::size_t>(count)))
+        return count;
     std::lock_guard<std::mutex> lock(mutex_);
     Write(text, count);
     return count;
