@@ -492,7 +492,7 @@ std::string WritePortraitVideo(const std::string& folder)
     const std::string landscape = folder + "/landscape.mp4";
     const std::string portrait = folder + "/portrait.mp4";
     if (!videofixtures::WriteFrames(landscape, "mp4v", std::vector<cv::Mat>(25, stored), 25.0) ||
-        !videofixtures::RemuxWithRotation(landscape, portrait, -90))
+        !videofixtures::RemuxWithDisplayMatrix(landscape, portrait, -90))
         return std::string();
     return portrait;
 }
