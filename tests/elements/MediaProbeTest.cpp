@@ -21,10 +21,10 @@ TEST(DisplayMatrixOrientation, IsWhatFFmpegsToolChainsForTheMatrix)
         bool mirrored;
         int orientation;
     } cases[] = {
-        {0, false, 1},    {90, false, 6},   {180, false, 3},   {270, false, 8},   {-90, false, 8},
-        {0, true, 2},     {90, true, 5},    {180, true, 4},    {270, true, 7},    {-90, true, 7},
-        {89.6, false, 6}, {89.6, true, 5},  {180.4, true, 4},  {-0.3, true, 2},   {45, false, 1},
-        {45, true, 1},    {135, false, 1},  {269.2, false, 1}, {720, false, 1},   {450, true, 5},
+        {0, false, 1},    {90, false, 6},  {180, false, 3},   {270, false, 8}, {-90, false, 8},
+        {0, true, 2},     {90, true, 5},   {180, true, 4},    {270, true, 7},  {-90, true, 7},
+        {89.6, false, 6}, {89.6, true, 5}, {180.4, true, 4},  {-0.3, true, 2}, {45, false, 1},
+        {45, true, 1},    {135, false, 1}, {269.2, false, 1}, {720, false, 1}, {450, true, 5},
     };
     for (const auto& c : cases) {
         std::int32_t matrix[9];
