@@ -12,6 +12,8 @@
 #include <boost/chrono.hpp>
 #include <boost/thread/thread.hpp>
 
+#include <algorithm>
+
 ElementTester::ElementTester(boost::shared_ptr<ControlAndStatus> context,
                              boost::shared_ptr<ElementBase> element)
     : ControlBaseClass("ElementTester"), context_(context), element_(std::move(element)), manager_(context),
@@ -74,12 +76,27 @@ void ElementTester::Run()
     if (SharedGUI* shared_gui = context_ ? context_->GetSharedGUI() : nullptr)
         emit shared_gui->UpdateGUIFromBackend();
     manager_.StartAll();
-    boost::this_thread::sleep_until(boost::chrono::steady_clock::now() +
-                                    boost::chrono::nanoseconds(1000000000));
+    // On past the second until frames flow, so that the counts logged tell whether they do
+    // however busy the machine; an element that passes none is given up on.
+    const auto start = boost::chrono::steady_clock::now();
+    boost::this_thread::sleep_until(start + boost::chrono::seconds(1));
+    while (!FramesFlowed() && boost::chrono::steady_clock::now() < start + boost::chrono::seconds(60))
+        boost::this_thread::sleep_for(boost::chrono::milliseconds(10));
     manager_.StopAll();
     LogFrameCounts();
     manager_.DisconnectAll();
     table_.Clear();
+}
+
+bool ElementTester::FramesFlowed() const
+{
+    const auto inputs = element_->GetInputs();
+    const auto outputs = element_->GetOutputs();
+    const auto counted = [](const auto& pad) { return !pad->IsConnected() || pad->frame_count.Get() > 0; };
+    const bool fed =
+        std::any_of(inputs.begin(), inputs.end(), [](const auto& pad) { return pad->IsConnected(); });
+    return !fed || (std::all_of(inputs.begin(), inputs.end(), counted) &&
+                    std::all_of(outputs.begin(), outputs.end(), counted));
 }
 
 void ElementTester::LogFrameCounts() const

@@ -7,6 +7,7 @@
 #include <boost/thread/lock_guard.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "elements/ExifOrientation.h"
 #include "elements/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
 
@@ -15,20 +16,6 @@ namespace {
 // Far beyond any real file (over 200 days at 50 frames a second); containers with a
 // broken duration report counts like 9e18.
 const double kMaxFrameCount = 1e9;
-
-cv::Mat TurnedClockwise(const cv::Mat& image, int degrees)
-{
-    cv::Mat turned;
-    if (degrees == 90)
-        cv::rotate(image, turned, cv::ROTATE_90_CLOCKWISE);
-    else if (degrees == 180)
-        cv::rotate(image, turned, cv::ROTATE_180);
-    else if (degrees == 270)
-        cv::rotate(image, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-    else
-        turned = image;
-    return turned;
-}
 
 }  // namespace
 
@@ -53,7 +40,7 @@ bool AVIVideoReader::Open(std::string path)
     if (!capture_->Open(path) || !capture_->IsOpened())
         return false;
     frame_rate_.Set(capture_->Get(cv::CAP_PROP_FPS));
-    turn_ = ProbeRotation(path);
+    orientation_ = ProbeOrientation(path);
     // Reading frame 0 proves the file decodes; a request for frame 1 then reads on.
     next_frame_ = 0;
     first_frame_ = Decode(0);
@@ -104,7 +91,8 @@ cv::Mat AVIVideoReader::Decode(std::int64_t frame)
         return cv::Mat();
     }
     next_frame_ = frame + 1;
-    return TurnedClockwise(image, turn_);
+    TurnUpright(image, orientation_);
+    return image;
 }
 
 std::int64_t AVIVideoReader::GetNumberOfFrames()

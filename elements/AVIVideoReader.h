@@ -1,8 +1,8 @@
 // Plays a video file that OpenCV decodes. Reads on from the last frame and seeks only
 // when asked for another one; frame 0, decoded to prove the file at open, is kept and
 // served from memory, since some files (those of one frame) cannot seek back to it. Frames
-// are turned as the file's display matrix asks, so that a video shows as FFmpeg's player
-// shows it. Every operation takes the reader's own mutex.
+// are turned and mirrored as the file's display matrix asks, so that a video shows as
+// FFmpeg's command-line tool shows it. Every operation takes the reader's own mutex.
 #pragma once
 
 #include <cstdint>
@@ -35,15 +35,15 @@ public:
     std::int64_t GetNumberOfFrames() override;
 
 private:
-    // Frame `frame` from the capture, seeking unless it stands there, turned; empty when none
-    // came.
+    // Frame `frame` from the capture, seeking unless it stands there, turned and mirrored;
+    // empty when none came.
     cv::Mat Decode(std::int64_t frame);
 
     boost::shared_ptr<VideoCaptureInterface> capture_;
-    // guards capture_, frame_rate_, turn_, first_frame_, next_frame_ and readable_frames_
+    // guards capture_, frame_rate_, orientation_, first_frame_, next_frame_ and readable_frames_
     boost::recursive_mutex mutex_;
     FrameRate frame_rate_;
-    int turn_ = 0;  // clockwise, in degrees
+    int orientation_ = 1;  // as EXIF numbers it, for TurnUpright
     cv::Mat first_frame_;
     // The frame the capture reads next; -1 when unknown (nothing opened, or a failure).
     std::int64_t next_frame_ = -1;

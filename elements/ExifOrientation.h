@@ -1,6 +1,7 @@
 // The orientation a JPEG's EXIF block gives its picture (as phones write it), and turning a
-// decoded picture the way that orientation says. The bytes come from outside: every offset
-// in them is checked before it is used.
+// decoded picture the way that orientation says; a video's frames too, whose display matrix
+// MediaProbe tells as such an orientation. The bytes come from outside: every offset in them
+// is checked before it is used.
 #pragma once
 
 #include <vector>

@@ -34,16 +34,6 @@ private:
     AVFormatContext* context_ = nullptr;
 };
 
-// The matrix's angle is counter-clockwise; FFmpeg's player turns the picture by its negative.
-int ClockwiseQuarterTurn(double counter_clockwise)
-{
-    // A matrix that maps the picture to nothing has no angle.
-    if (!std::isfinite(counter_clockwise))
-        return 0;
-    const long clockwise = ((-std::lround(counter_clockwise)) % 360 + 360) % 360;
-    return clockwise % 90 == 0 ? static_cast<int>(clockwise) : 0;
-}
-
 }  // namespace
 
 MediaContent ProbeMedia(const std::string& path)
@@ -62,12 +52,34 @@ MediaContent ProbeMedia(const std::string& path)
     return MediaContent::kNoVideoStream;
 }
 
-int ProbeRotation(const std::string& path)
+int DisplayMatrixOrientation(const std::int32_t* matrix)
+{
+    // The matrix's angle is counter-clockwise; the tool turns the picture by its negative.
+    const double counter_clockwise = av_display_rotation_get(matrix);
+    if (!std::isfinite(counter_clockwise))
+        return 1;
+    const long clockwise = ((-std::lround(counter_clockwise)) % 360 + 360) % 360;
+    // Which filters the tool chains for each quarter, told apart by the signs it reads.
+    switch (clockwise) {
+    case 0:
+        return matrix[4] < 0 ? 4 : 1;  // "vflip", or nothing
+    case 90:
+        return matrix[3] > 0 ? 5 : 6;  // transpose "cclock_flip" or "clock"
+    case 180:
+        return matrix[4] < 0 ? 3 : 2;  // "hflip" then "vflip", or "hflip" alone
+    case 270:
+        return matrix[3] < 0 ? 7 : 8;  // transpose "clock_flip" or "cclock"
+    default:
+        return 1;
+    }
+}
+
+int ProbeOrientation(const std::string& path)
 {
     OpenedInput input(path);
     const AVFormatContext* context = input.Context();
     if (context == nullptr)
-        return 0;
+        return 1;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
         // The first video stream is the one OpenCV's capture decodes.
@@ -76,8 +88,8 @@ int ProbeRotation(const std::string& path)
         std::size_t size = 0;
         const std::uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
         if (matrix == nullptr || size < 9 * sizeof(std::int32_t))
-            return 0;
-        return ClockwiseQuarterTurn(av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)));
+            return 1;
+        return DisplayMatrixOrientation(reinterpret_cast<const std::int32_t*>(matrix));
     }
-    return 0;
+    return 1;
 }

@@ -1,9 +1,10 @@
 // Tells what a video file holds beyond what OpenCV's capture says: why it does not play, for
-// the log, and how its picture is turned. The streams are read with FFmpeg's own demuxers,
-// without decoding. Safe on any thread; the caller checks first that the path names a
-// regular file.
+// the log, and how its picture is turned and mirrored. The streams are read with FFmpeg's own
+// demuxers, without decoding. Safe on any thread; the caller checks first that the path names
+// a regular file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class MediaContent {
@@ -14,7 +15,13 @@ enum class MediaContent {
 
 MediaContent ProbeMedia(const std::string& path);
 
-// The turn, clockwise in degrees (0, 90, 180 or 270), that shows the file's video as FFmpeg's
-// player does: the display matrix of its first video stream, which phones write for a
-// portrait video. 0 when there is none, it turns by no quarter, or the file cannot be read.
-int ProbeRotation(const std::string& path);
+// How FFmpeg's command-line tool shows a picture under the display matrix (nine entries, as
+// FFmpeg keeps them), as an EXIF orientation for TurnUpright: 1 to 8, the turn and the mirror.
+// 1 when the matrix turns by no quarter or maps the picture to nothing.
+int DisplayMatrixOrientation(const std::int32_t* matrix);
+
+// The orientation, as DisplayMatrixOrientation gives it, that shows the file's video as
+// FFmpeg's command-line tool does: from the display matrix of its first video stream, which
+// phones write for a portrait video or a mirrored one. 1 when there is none or the file
+// cannot be read.
+int ProbeOrientation(const std::string& path);

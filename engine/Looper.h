@@ -63,6 +63,9 @@ public:
     std::string GetDescription();
     // Whether the connection thread is held at its gate right now.
     bool IsWaitingAtGate() const { return gate_.WaitingCount() > 0; }
+    // How many back-offs after a failed pass have run their whole length: work the tests
+    // count, where a stop that waited one out would only show as time.
+    int BackOffsRunOut() const { return back_offs_run_out_.load(std::memory_order_relaxed); }
 
 private:
     using Clock = boost::chrono::steady_clock;
@@ -84,6 +87,7 @@ private:
 
     void Run();
     void RunPass();
+    bool BackOff();
     void PaceFrame();
     void CountItem();
     void SetStatus(const std::string& status);
@@ -100,6 +104,7 @@ private:
     // Written by the connection thread alone; wraps to 0 after the largest int.
     std::atomic<int> frame_count_{0};
     std::atomic<bool> log_everything_{false};
+    std::atomic<int> back_offs_run_out_{0};  // written by the connection thread alone
     // Always one of the texts above, which live as long as the program.
     std::atomic<const std::string*> status_;
     PauseGate gate_;
@@ -227,11 +232,7 @@ template <typename T>
 void Looper<T>::Run()
 {
     pacer_.Restart(NowNs());
-    for (;;) {
-        if (!running_.load()) {
-            status_.store(&kStopped, std::memory_order_relaxed);
-            return;
-        }
+    while (running_.load()) {
         try {
             try {
                 RunPass();
@@ -240,16 +241,25 @@ void Looper<T>::Run()
             }
         } catch (...) {
             // A stop under way (an interrupted gate, a queue shut down) ends the
-            // thread at the loop head at once instead of after the back-off.
-            if (!running_.load())
-                continue;
-            try {
-                SleepUntilNs(NowNs() + 500000000);
-            } catch (...) {
-                return;
-            }
+            // thread at once instead of after the back-off.
+            if (running_.load() && !BackOff())
+                break;
         }
     }
+    status_.store(&kStopped, std::memory_order_relaxed);
+}
+
+// Half a second before the pass after a failed one; false when a stop cut it short.
+template <typename T>
+bool Looper<T>::BackOff()
+{
+    try {
+        SleepUntilNs(NowNs() + 500000000);
+    } catch (...) {
+        return false;
+    }
+    back_offs_run_out_.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 template <typename T>

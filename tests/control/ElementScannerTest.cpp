@@ -7,9 +7,11 @@
 #include "core/ControlAndStatus.h"
 #include "core/Utilities.h"
 #include "engine/ElementBase.h"
+#include "engine/ElementFilter.h"
 #include "support/TestSupport.h"
 #include "support/LogCapture.h"
 
+#include <boost/chrono.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/thread/thread.hpp>
 #include <gtest/gtest.h>
@@ -193,11 +195,8 @@ TEST_F(ElementScannerTest, TesterRunsFramesThroughAFilter)
         EXPECT_FALSE(blur->GetInputs().front()->IsConnected());
         EXPECT_FALSE(blur->GetOutputs().front()->IsConnected());
     }
-    // The run lasts one second; a sanitized build's test pattern may not finish a frame in it.
-    if (testsupport::kSanitizerSlowdown == 1) {
-        EXPECT_GT(blur->GetInputs().front()->frame_count.Get(), 0);
-        EXPECT_GT(blur->GetOutputs().front()->frame_count.Get(), 0);
-    }
+    EXPECT_GT(blur->GetInputs().front()->frame_count.Get(), 0);
+    EXPECT_GT(blur->GetOutputs().front()->frame_count.Get(), 0);
 
     const std::vector<std::string> expected = {"Testing element : Blur",     "Connecting up sinks",
                                                "Found sink of type 2D Info", "Connected to test pattern",
@@ -208,6 +207,35 @@ TEST_F(ElementScannerTest, TesterRunsFramesThroughAFilter)
     EXPECT_EQ(run, expected);
     EXPECT_EQ(FrameCount(messages, "input"), blur->GetInputs().front()->frame_count.Get());
     EXPECT_EQ(FrameCount(messages, "output"), blur->GetOutputs().front()->frame_count.Get());
+}
+
+// As a machine too busy to pass a frame within the run's first second would show it.
+class SlowFirstFrame : public ElementFilter<VideoFrame> {
+public:
+    explicit SlowFirstFrame(boost::shared_ptr<ControlAndStatus> context) : ElementFilter<VideoFrame>(context)
+    {
+        SetType("Slow");
+    }
+
+    PassableItem<VideoFrame> Process(PassableItem<VideoFrame> item) override
+    {
+        if (first_) {
+            first_ = false;
+            boost::this_thread::sleep_for(boost::chrono::milliseconds(1500));
+        }
+        return item;
+    }
+
+private:
+    bool first_ = true;  // connection thread only
+};
+
+TEST_F(ElementScannerTest, TesterRunsOnUntilFramesFlow)
+{
+    auto slow = boost::make_shared<SlowFirstFrame>(hub_);
+    ElementTester(hub_, slow).Run();
+    EXPECT_GT(slow->GetInputs().front()->frame_count.Get(), 0);
+    EXPECT_GT(slow->GetOutputs().front()->frame_count.Get(), 0);
 }
 
 TEST_F(ElementScannerTest, TesterFeedsEveryVideoInputAndLeavesOthers)

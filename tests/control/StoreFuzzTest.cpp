@@ -1,6 +1,7 @@
 // Random command lines and random pipeline files against the commander, the pipeline
-// store and the TCP front end, for a bounded time: every line gets a reply, nothing
-// crashes or hangs, and the back end stays usable.
+// store and the TCP front end, a fixed number of each from fixed seeds, so a run does the
+// same work on any machine: every line gets a reply, nothing crashes or hangs, and the back
+// end stays usable.
 #include "StoreFixture.h"
 #include "TcpTestSupport.h"
 
@@ -9,14 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 namespace {
 
 ::testing::Environment* const qt_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-constexpr auto kFuzzTime = std::chrono::seconds(3);
+// About a second each in a plain build.
+constexpr int kCommandLines = 10000;
+constexpr int kPipelineFiles = 500;
+constexpr int kTcpRounds = 50;
 
 // The camera is left out: it reaches for a device. "test" runs for many seconds.
 const std::vector<std::string> kTypes = {"\"Video Read\"",
@@ -161,14 +164,10 @@ protected:
 TEST_F(StoreFuzzTest, RandomCommandLines)
 {
     Fuzzer fuzzer(1);
-    const auto end = std::chrono::steady_clock::now() + kFuzzTime;
-    int lines = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (int i = 0; i < kCommandLines; ++i) {
         const std::string line = fuzzer.Line();
         EXPECT_TRUE(IsReply(Command(line))) << line;
-        ++lines;
     }
-    EXPECT_GT(lines, 0);
     ExpectUsable();
 }
 
@@ -182,10 +181,9 @@ TEST_F(StoreFuzzTest, RandomPipelineFiles)
     ASSERT_FALSE(base.empty());
 
     Fuzzer fuzzer(2);
-    const auto end = std::chrono::steady_clock::now() + kFuzzTime;
     int loaded = 0;
     int refused = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (int i = 0; i < kPipelineFiles; ++i) {
         WriteFile(Folder() + "fuzz.xml",
                   fuzzer.Number(8) ? fuzzer.Mutate(base) : fuzzer.Bytes(fuzzer.Number(300)));
         const std::string reply = Command("load fuzz");
@@ -199,6 +197,7 @@ TEST_F(StoreFuzzTest, RandomPipelineFiles)
             EXPECT_TRUE(IsReply(Command(fuzzer.Line())));
         }
     }
+    EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
     ExpectUsable();
 }
@@ -210,9 +209,8 @@ TEST_F(StoreFuzzTest, RandomTrafficOverTcp)
     Fuzzer fuzzer(3);
     Session commands(server.serverPort());
     ASSERT_TRUE(commands.WaitConnected());
-    const auto end = std::chrono::steady_clock::now() + kFuzzTime;
     int sent = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (int round = 0; round < kTcpRounds; ++round) {
         // Lines without line feeds or quotes of their own, so each is one reply.
         QByteArray batch;
         const int count = 1 + fuzzer.Number(5);

@@ -482,7 +482,7 @@ TEST(ControlAndStatusTest, RecordMayAskForAnotherWhileItIsMade)
         *got = hub->GetSharedControl<AskingRecord>("");
         *done = true;
     });
-    if (!testsupport::WaitFor([&] { return done->load(); }, std::chrono::seconds(5))) {
+    if (!testsupport::WaitFor([&] { return done->load(); }, std::chrono::seconds(60))) {
         asker.detach();
         FAIL() << "the hub deadlocked";
     }

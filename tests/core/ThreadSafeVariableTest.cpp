@@ -53,7 +53,7 @@ TEST(ThreadSafeVariableTest, SelfAssignmentDoesNotDeadlock)
         *variable = same;
         done = true;
     });
-    if (!testsupport::WaitFor([&] { return done.load(); }, std::chrono::seconds(10))) {
+    if (!testsupport::WaitFor([&] { return done.load(); }, std::chrono::seconds(60))) {
         ADD_FAILURE() << "self-assignment deadlocked";
         std::_Exit(1);
     }

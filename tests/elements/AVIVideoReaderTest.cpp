@@ -106,8 +106,9 @@ TEST(AVIVideoReaderFiles, AVideoOfOneFrameShowsItEveryTime)
     EXPECT_GE(written, 1) << "this OpenCV build writes none of the codecs";
 }
 
-// Which corner of the picture holds the red mark; "" when not exactly one does.
-std::string RedCorner(const cv::Mat& image)
+// Which corner of the picture holds a mark of the colour (blue, green, red); "" when not
+// exactly one does.
+std::string CornerOf(const cv::Mat& image, const cv::Scalar& colour)
 {
     const int side = 16;
     const struct {
@@ -120,40 +121,54 @@ std::string RedCorner(const cv::Mat& image)
     std::string found;
     for (const auto& corner : corners) {
         const cv::Scalar mean = cv::mean(image(cv::Rect(corner.at, cv::Size(side, side))));
-        if (mean[2] > 150 && mean[1] < 100 && mean[0] < 100)
+        if (cv::norm(mean - colour, cv::NORM_INF) < 60)
             found += found.empty() ? corner.name : " and " + std::string(corner.name);
     }
     return found;
 }
 
-// A phone keeps a portrait video as landscape frames and a display matrix that turns them;
-// each frame shows as FFmpeg's player shows it. The rotation is counter-clockwise, and the
-// player turns the picture back by it.
-TEST(AVIVideoReaderFiles, AVideoTurnedByItsContainerShowsAsFFmpegsPlayerShowsIt)
+// A phone keeps a portrait video as landscape frames and a display matrix that turns them,
+// and a front camera's video may be mirrored too; each frame shows as FFmpeg's command-line
+// tool shows it. The rotation is counter-clockwise and the tool turns the picture back by it;
+// the mirror comes after the turn. A red mark at the stored picture's top left and a green one
+// at its top right tell all eight ways apart.
+TEST(AVIVideoReaderFiles, AVideoTurnedOrMirroredByItsContainerShowsAsFFmpegsToolShowsIt)
 {
     testsupport::TempDir dir;
+    const cv::Scalar red(0, 0, 255), green(0, 255, 0);
     cv::Mat marked(48, 64, CV_8UC3, cv::Scalar(128, 128, 128));
-    marked(cv::Rect(0, 0, 16, 16)).setTo(cv::Scalar(0, 0, 255));
+    marked(cv::Rect(0, 0, 16, 16)).setTo(red);
+    marked(cv::Rect(48, 0, 16, 16)).setTo(green);
     ASSERT_TRUE(videofixtures::WriteFrames(dir.File("stored.mp4"), "mp4v", {marked, marked, marked}, 25.0));
+    const cv::Size landscape(64, 48), portrait(48, 64);
     const struct {
         int rotation;
+        bool mirrored;
         cv::Size size;
-        const char* corner;
-    } cases[] = {{0, {64, 48}, "top left"},
-                 {-90, {48, 64}, "top right"},
-                 {180, {64, 48}, "bottom right"},
-                 {90, {48, 64}, "bottom left"}};
+        const char* red;
+        const char* green;
+    } cases[] = {{0, false, landscape, "top left", "top right"},
+                 {-90, false, portrait, "top right", "bottom right"},
+                 {180, false, landscape, "bottom right", "bottom left"},
+                 {90, false, portrait, "bottom left", "top left"},
+                 {0, true, landscape, "top right", "top left"},
+                 {-90, true, portrait, "top left", "bottom left"},
+                 {180, true, landscape, "bottom left", "bottom right"},
+                 {90, true, portrait, "bottom right", "top right"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("rotation " + std::to_string(c.rotation));
-        const std::string path = dir.File("turned" + std::to_string(c.rotation) + ".mp4");
-        ASSERT_TRUE(videofixtures::RemuxWithRotation(dir.File("stored.mp4"), path, c.rotation));
+        const std::string name = std::to_string(c.rotation) + (c.mirrored ? " mirrored" : "");
+        SCOPED_TRACE("rotation " + name);
+        const std::string path = dir.File("shown " + name + ".mp4");
+        ASSERT_TRUE(
+            videofixtures::RemuxWithDisplayMatrix(dir.File("stored.mp4"), path, c.rotation, c.mirrored));
         AVIVideoReader reader;
         ASSERT_TRUE(reader.Open(path));
         ASSERT_EQ(3, reader.GetNumberOfFrames());
         for (int frame : {0, 2, 1}) {
             const cv::Mat image = reader.GetFrame(frame).data->image;
             EXPECT_EQ(c.size, image.size()) << "frame " << frame;
-            EXPECT_EQ(c.corner, RedCorner(image)) << "frame " << frame;
+            EXPECT_EQ(c.red, CornerOf(image, red)) << "frame " << frame;
+            EXPECT_EQ(c.green, CornerOf(image, green)) << "frame " << frame;
         }
     }
 }

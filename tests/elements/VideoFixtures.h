@@ -1,6 +1,6 @@
-// Fixture files for the video reader tests: a short lossless video, a video turned by its
-// container, raw video files, a sound file and files cut short. Remuxing needs FFmpeg's
-// libraries: a test that uses it links the video_fixtures target.
+// Fixture files for the video reader tests: a short lossless video, a video turned (and
+// mirrored) by its container, raw video files, a sound file and files cut short. Remuxing
+// needs FFmpeg's libraries: a test that uses it links the video_fixtures target.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +57,10 @@ inline std::vector<cv::Mat> WriteVideo(const std::string& path, const char* code
 
 // The streams of the video at `from` copied unchanged into an MP4 or MOV file at `to` whose
 // video stream carries a display matrix of `rotation` degrees, counter-clockwise as FFmpeg
-// reads it back (a phone's portrait video has -90). False when FFmpeg could not.
-inline bool RemuxWithRotation(const std::string& from, const std::string& to, double rotation)
+// reads it back (a phone's portrait video has -90), and mirrored left to right after the turn
+// when asked (as av_display_matrix_flip mirrors). False when FFmpeg could not.
+inline bool RemuxWithDisplayMatrix(const std::string& from, const std::string& to, double rotation,
+                                   bool mirrored = false)
 {
     AVFormatContext* in = nullptr;
     if (avformat_open_input(&in, from.c_str(), nullptr, nullptr) != 0)
@@ -79,9 +81,11 @@ inline bool RemuxWithRotation(const std::string& from, const std::string& to, do
         auto* matrix = reinterpret_cast<std::int32_t*>(
             av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         copied = matrix != nullptr;
+        if (!copied)
+            break;
         // Setting counts the other way round from reading back.
-        if (copied)
-            av_display_rotation_set(matrix, -rotation);
+        av_display_rotation_set(matrix, -rotation);
+        av_display_matrix_flip(matrix, mirrored ? 1 : 0, 0);
     }
     copied = copied && avio_open(&out->pb, to.c_str(), AVIO_FLAG_WRITE) >= 0;
     bool written = copied && avformat_write_header(out, nullptr) >= 0;

@@ -227,7 +227,7 @@ private:
         ++entered_;
         changed_.notify_all();
         const int others = static_cast<int>(pads_.size()) - 1;
-        changed_.wait_for(lock, boost::chrono::seconds(10), [&] { return told_ == others; });
+        changed_.wait_for(lock, boost::chrono::seconds(60), [&] { return told_ == others; });
         told_before_first_ = told_;
         return PassableItem<VideoFrame>();
     }

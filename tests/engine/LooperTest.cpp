@@ -20,9 +20,9 @@ using VideoLooper = Looper<VideoFrame>;
 
 namespace {
 
-// Far under the waits a stop must cut short (endless, a 1000 s pacing sleep, or a hundred
-// 0.5 s back-offs), far over any delay a busy machine adds.
-constexpr double kCutShortSeconds = 20.0;
+// Only a guard against a hang: far under the waits a stop must cut short (endless, or a
+// 1000 s pacing sleep), far over any delay a busy machine adds.
+constexpr double kCutShortSeconds = 60.0;
 
 // Runs what the test gives it on the connection's own thread with its first item, then
 // holds that thread until the test lets it go or the thread is interrupted. Counts the
@@ -306,24 +306,27 @@ TEST_F(LooperTest, StopReturnsPromptlyFromALongPacingSleep)
     }
 }
 
-// Waited out, the 0.5 s back-off of each of these stops would add up to far over the hang
-// guard; cut short, each costs about a thread start.
+// A stop that waited out the 0.5 s back-off of a failed pass leaves a back-off that ran out
+// with no pass after it; each one that ran out while the connection ran led to one more pass.
 TEST_F(LooperTest, StopsCutTheBackOffAfterAFailedPassShort)
 {
-    constexpr int kStops = 100;
+    constexpr int kStops = 20;
     auto source = MakeElement<QueueSource>(hub_, "source_0");
     source->queue.Shutdown();  // every pass throws 0 and backs off
     auto looper = Join(*source, *sink_);
-    const auto begin = boost::chrono::steady_clock::now();
     for (int stop = 1; stop <= kStops; ++stop) {
+        const int calls = source->calls.load();
         looper->Start();
         // Out of the failed pass and into its back-off.
         ASSERT_TRUE(
-            WaitFor([&] { return source->calls.load() >= stop && !source->inside_make_data.load(); }));
+            WaitFor([&] { return source->calls.load() > calls && !source->inside_make_data.load(); }));
         looper->Stop();
+        ASSERT_EQ(looper->GetStatus(), "stopped") << "stop " << stop;
     }
-    EXPECT_LT(boost::chrono::duration<double>(boost::chrono::steady_clock::now() - begin).count(),
-              kCutShortSeconds);
+    const int left_over = looper->BackOffsRunOut() - (source->calls.load() - kStops);
+    // A stop may also come just as a back-off runs out, half a second after its pass; waiting
+    // back-offs out, every stop would leave one.
+    EXPECT_LT(left_over, kStops / 2);
 }
 
 TEST_F(LooperTest, StopDoesNotHangWhenElementCodeSwallowsAnInterruption)
@@ -408,9 +411,9 @@ TEST_F(LooperTest, DroppedFramesCostNoBackOff)
     sink_->mode = RecordingSink::Mode::ThrowDrop;
     auto looper = Join();
     looper->Start();
-    // With a 0.5 s back-off per drop, 400 drops would take 200 s.
-    ASSERT_TRUE(WaitFor([&] { return sink_->drops.load() >= 400; }));
+    ASSERT_TRUE(WaitFor([&] { return sink_->drops.load() >= 10; }));
     looper->Stop();
+    EXPECT_EQ(looper->BackOffsRunOut(), 0);
     EXPECT_EQ(looper->GetFrameCount(), 0);
 }
 

@@ -1,10 +1,8 @@
 // Runs a test's checks in a child process that the system ends when it takes longer than a
-// few seconds or grows by more than a gigabyte, so code that blocks or reads without end
-// fails the test instead of hanging it or exhausting the machine. A child may also lower its
-// own limits (file size, say) without touching the test program.
+// minute (only a guard against a hang) or grows by more than a gigabyte, so code that blocks
+// or reads without end fails the test instead of hanging it or exhausting the machine. A child may also lower
+// its own limits (file size, say) without touching the test program.
 #pragma once
-
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +21,7 @@ namespace testsupport {
 // The child's body: bounded, then the checks; exits 0 only when none of them failed.
 inline void RunBounded(const std::function<void()>& checks)
 {
-    alarm(5 * kSanitizerSlowdown);
+    alarm(60);
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const rlim_t grown =

@@ -25,7 +25,8 @@ inline bool MakeFifo(const std::string& path)
     return mkfifo(path.c_str(), 0600) == 0;
 }
 
-// Whether the code returned within the deadline without help.
+// Whether the code returned without help, within a minute: only a guard against a hang, since
+// code that blocks on the pipe would wait for ever.
 inline bool ReturnsWithoutBlocking(const std::string& fifo, const std::function<void()>& code)
 {
     std::atomic<bool> done{false};
@@ -33,7 +34,7 @@ inline bool ReturnsWithoutBlocking(const std::string& fifo, const std::function<
         code();
         done = true;
     });
-    const bool in_time = testsupport::WaitFor([&] { return done.load(); }, std::chrono::seconds(5));
+    const bool in_time = testsupport::WaitFor([&] { return done.load(); }, std::chrono::seconds(60));
     // Held open until the code has returned, so a stuck writer never meets a closed pipe.
     int reader = -1;
     while (!done) {

@@ -77,9 +77,9 @@ public:
     // What the element sent on in place of the last item it refused; invalid when nothing came.
     PassableItem<T> AnswerToRefusal() const { return answer_to_refusal_; }
 
-    // The next item of the output pad, waiting at most `wait`; invalid when none came.
-    // What the pad throws is thrown here.
-    PassableItem<T> Take(std::chrono::milliseconds wait = std::chrono::seconds(5))
+    // The next item of the output pad, waiting at most `wait` (by default only a guard against
+    // a hang); invalid when none came. What the pad throws is thrown here.
+    PassableItem<T> Take(std::chrono::milliseconds wait = std::chrono::seconds(60))
     {
         if (!source_)
             throw std::logic_error("the harness drives no output pad");

@@ -121,7 +121,7 @@ TEST(FileSelectWidgetTest, OpensOnTheClickNotOnThePress)
         EXPECT_FALSE(opened) << c.picker;
         testsupport::Release(c.button, centre);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }, 10000))
+            QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }, 60000))
             << c.picker;
     }
 }

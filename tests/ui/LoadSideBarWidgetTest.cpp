@@ -24,7 +24,7 @@ namespace {
 // opened. A menu still open after the deadline is closed, so the test fails, not hangs.
 bool RunAndChoose(const std::function<void()>& run, const std::function<void(QMenu*)>& action)
 {
-    constexpr int kDeadlineMs = 10000;
+    constexpr int kDeadlineMs = 60000;  // only a guard against a hang
     auto opened = std::make_shared<bool>(false);
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [timer, opened, action] {

@@ -46,7 +46,7 @@ inline void ChooseFile(QFileDialog* dialogue, const QString& file)
 // below from ever returning).
 inline bool RunAndAnswer(const std::function<void()>& run, std::function<void(QWidget*)> action)
 {
-    constexpr int kDeadlineMs = 10000;
+    constexpr int kDeadlineMs = 60000;  // only a guard against a hang
     auto answered = std::make_shared<bool>(false);
     auto left_open = std::make_shared<bool>(false);
     WhenModalOpens([answered, left_open, action](QWidget* dialogue) {

@@ -98,11 +98,11 @@ bool Application::Ended()
     return true;
 }
 
-std::string Application::WaitForWindow(std::chrono::seconds deadline)
+std::string Application::WaitForWindow()
 {
     using std::chrono::steady_clock;
     constexpr int kTimedOut = 124;  // timeout's status when it ended the search
-    const auto end = steady_clock::now() + deadline;
+    const auto end = steady_clock::now() + kHangGuard;
     int searches = 0;
     std::string last_said;
     for (;;) {
@@ -133,9 +133,9 @@ std::string Application::WaitForWindow(std::chrono::seconds deadline)
     return "";
 }
 
-int Application::WaitForExit(std::chrono::seconds deadline)
+int Application::WaitForExit()
 {
-    const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (!Ended() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return pid_ <= 0 ? exit_status_ : -1;
@@ -150,10 +150,9 @@ QImage Screen::Shot(const std::string& step)
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }
 
-QImage Screen::ShotWhen(const std::string& step, const std::function<bool(const QImage&)>& condition,
-                        std::chrono::seconds deadline)
+QImage Screen::ShotWhen(const std::string& step, const std::function<bool(const QImage&)>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     const std::string path = folder_ + "/latest.png";
     QImage image;
     do {

@@ -15,6 +15,10 @@
 
 namespace desktop {
 
+// How long any wait of the test may last: only a guard against a hang, far over what a step
+// takes on a busy machine. Each wait ends as soon as what it waits for holds.
+constexpr std::chrono::seconds kHangGuard(120);
+
 // Runs a shell command and returns its exit status; standard output is returned by Output.
 int Shell(const std::string& command);
 std::string Output(const std::string& command);
@@ -35,12 +39,13 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The X window of the main window, once it is shown; "" when none came in time or the
-    // process ended first. A search that ends early with nothing is tried again; what each
-    // one said goes to the standard error, the test's log.
-    std::string WaitForWindow(std::chrono::seconds deadline);
-    // The exit status, or -1 when the process did not end in time (or ended by a signal).
-    int WaitForExit(std::chrono::seconds deadline);
+    // The X window of the main window, once it is shown; "" when none came within the hang
+    // guard or the process ended first. A search that ends early with nothing is tried again;
+    // what each one said goes to the standard error, the test's log.
+    std::string WaitForWindow();
+    // The exit status, or -1 when the process did not end within the hang guard (or ended by a
+    // signal).
+    int WaitForExit();
 
 private:
     // Whether the process has ended, keeping its status.
@@ -57,9 +62,8 @@ public:
     // A screenshot of the whole screen, kept as "NN-step.png".
     QImage Shot(const std::string& step);
     // Takes screenshots until the condition holds for one (kept under the step's name) or
-    // the deadline passes; returns the last one.
-    QImage ShotWhen(const std::string& step, const std::function<bool(const QImage&)>& condition,
-                    std::chrono::seconds deadline = std::chrono::seconds(40));
+    // the hang guard passes; returns the last one.
+    QImage ShotWhen(const std::string& step, const std::function<bool(const QImage&)>& condition);
 
     void Click(QPoint at);
     void DoubleClick(QPoint at);

@@ -26,12 +26,14 @@
 
 using desktop::Blobs;
 using desktop::Count;
-using std::chrono::seconds;
 
 namespace {
 
 std::string g_executable;
 std::string g_output;
+
+// How many times a shell loop that polls every tenth of a second looks, up to the hang guard.
+const std::string kPolls = std::to_string(desktop::kHangGuard.count() * 10);
 
 // The fixture: blue with one-pixel yellow stripes every 8 pixels. A 3 x 3 box blur
 // leaves no pixel of the stripes' yellow.
@@ -275,9 +277,9 @@ int BelowStrip(const QImage& shot, int x, int from_y, int to_y)
 // (xwininfo's absolute place: xdotool's counts the frame's title in).
 QRect ActiveWindowOtherThan(const std::string& window)
 {
-    const std::string id = desktop::Output(
-        "for i in $(seq 100); do w=$(xdotool getactivewindow); [ \"$w\" != " + desktop::Quoted(window) +
-        " ] && { echo $w; break; }; sleep 0.1; done");
+    const std::string id =
+        desktop::Output("for i in $(seq " + kPolls + "); do w=$(xdotool getactivewindow); [ \"$w\" != " +
+                        desktop::Quoted(window) + " ] && { echo $w; break; }; sleep 0.1; done");
     if (id.empty())
         return QRect();
     std::istringstream info(desktop::Output("xwininfo -id " + id.substr(0, id.find('\n'))));
@@ -300,7 +302,7 @@ TEST_F(OrvaneWindowTest, ZoomToFitNewViewAndNewOnAPipelineSpreadWide)
 {
     WriteSpreadPipeline(home_.Path());
     desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-fit.log");
-    const std::string window = orvane.WaitForWindow(seconds(60));
+    const std::string window = orvane.WaitForWindow();
     ASSERT_FALSE(window.empty()) << "the main window did not show";
     QImage shot = screen_.ShotWhen("fit-loaded", [&](const QImage& s) {
         return !FindSearchLine(s).isNull() && NodeBodies(s, QRect(QPoint(0, 0), s.size())).size() >= 6;
@@ -317,8 +319,7 @@ TEST_F(OrvaneWindowTest, ZoomToFitNewViewAndNewOnAPipelineSpreadWide)
     PointerTo(viewport.center());
     for (const char* step : {"fit-pressed", "fit-pressed-again"}) {
         desktop::Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers ctrl+f");
-        shot = screen_.ShotWhen(
-            step, [&](const QImage& s) { return FitsCentred(s, viewport, 6); }, seconds(5));
+        shot = screen_.ShotWhen(step, [&](const QImage& s) { return FitsCentred(s, viewport, 6); });
         EXPECT_TRUE(FitsCentred(shot, viewport, 6)) << step;
     }
 
@@ -330,18 +331,17 @@ TEST_F(OrvaneWindowTest, ZoomToFitNewViewAndNewOnAPipelineSpreadWide)
     shot = screen_.Shot("new-view");
     // Inside its scroll bars.
     const QRect second_viewport(second.topLeft(), second.bottomRight() - QPoint(15, 15));
-    shot = screen_.ShotWhen(
-        "new-view-fitted", [&](const QImage& s) { return FitsCentred(s, second_viewport, 6); }, seconds(5));
+    shot = screen_.ShotWhen("new-view-fitted",
+                            [&](const QImage& s) { return FitsCentred(s, second_viewport, 6); });
     EXPECT_TRUE(FitsCentred(shot, second_viewport, 6)) << "the new view opens fitted";
     PointerTo(second_viewport.center());
     desktop::Shell("xdotool click 4 sleep 0.2 click 4");  // the wheel zooms in
-    shot = screen_.ShotWhen(
-        "new-view-zoomed", [&](const QImage& s) { return !FitsCentred(s, second_viewport, 6); }, seconds(5));
+    shot = screen_.ShotWhen("new-view-zoomed",
+                            [&](const QImage& s) { return !FitsCentred(s, second_viewport, 6); });
     ASSERT_FALSE(FitsCentred(shot, second_viewport, 6)) << "the wheel zoomed the new view in";
     screen_.Key("ctrl+f");
-    shot = screen_.ShotWhen(
-        "new-view-fit-pressed", [&](const QImage& s) { return FitsCentred(s, second_viewport, 6); },
-        seconds(5));
+    shot = screen_.ShotWhen("new-view-fit-pressed",
+                            [&](const QImage& s) { return FitsCentred(s, second_viewport, 6); });
     EXPECT_TRUE(FitsCentred(shot, second_viewport, 6)) << "Ctrl+F fits the new view";
     screen_.Key("alt+F4");
 
@@ -352,18 +352,17 @@ TEST_F(OrvaneWindowTest, ZoomToFitNewViewAndNewOnAPipelineSpreadWide)
     ASSERT_FALSE(ActiveWindowOtherThan(window).isEmpty()) << "New asked nothing";
     screen_.Shot("new-asks");
     screen_.Key("Escape");
-    shot = screen_.ShotWhen(
-        "new-escaped", [&](const QImage& s) { return FitsCentred(s, viewport, 6); }, seconds(5));
+    shot = screen_.ShotWhen("new-escaped", [&](const QImage& s) { return FitsCentred(s, viewport, 6); });
     EXPECT_TRUE(FitsCentred(shot, viewport, 6)) << "Escape kept every node";
     screen_.Key("shift+Delete");
     ASSERT_FALSE(ActiveWindowOtherThan(window).isEmpty()) << "New asked nothing";
     screen_.Key("y");
-    shot = screen_.ShotWhen(
-        "new-confirmed", [&](const QImage& s) { return NodeBodies(s, viewport).empty(); }, seconds(10));
+    shot =
+        screen_.ShotWhen("new-confirmed", [&](const QImage& s) { return NodeBodies(s, viewport).empty(); });
     EXPECT_TRUE(NodeBodies(shot, viewport).empty()) << "Yes emptied the editor";
 
     desktop::Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
-    EXPECT_EQ(0, orvane.WaitForExit(seconds(60)));
+    EXPECT_EQ(0, orvane.WaitForExit());
     EXPECT_EQ(std::string::npos, ReadFile(home_.Path() + "/orvane/default.xml").find("<Element"))
         << "the close saved the emptied pipeline";
 }
@@ -377,7 +376,7 @@ TEST_F(OrvaneWindowTest, BuildCloseAndReopenAPipelineWithTheMouse)
     Pipeline pipeline;
     {
         desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-run1.log");
-        const std::string window = orvane.WaitForWindow(seconds(60));
+        const std::string window = orvane.WaitForWindow();
         ASSERT_FALSE(window.empty()) << "the main window did not show";
         EXPECT_GT(WindowGeometry(window).width(), 1800) << "the window starts maximised";
         // Started: the welcome text shows in the log view.
@@ -406,8 +405,8 @@ TEST_F(OrvaneWindowTest, BuildCloseAndReopenAPipelineWithTheMouse)
 
         // Its file: the button of the file setting opens a file dialogue.
         screen_.Click(FileButton(reader_ports[0]));
-        ASSERT_EQ(0, desktop::Shell(
-                         "timeout 30 xdotool search --sync --onlyvisible --name '^Open File' >/dev/null"))
+        ASSERT_EQ(0, desktop::Shell("timeout " + std::to_string(desktop::kHangGuard.count()) +
+                                    " xdotool search --sync --onlyvisible --name '^Open File' >/dev/null"))
             << "the file dialogue did not open";
         screen_.Shot("file-dialogue");
         screen_.Type(fixture);
@@ -434,7 +433,7 @@ TEST_F(OrvaneWindowTest, BuildCloseAndReopenAPipelineWithTheMouse)
         EXPECT_TRUE(BlurShowsBlurredFixture(shot, pipeline)) << "the blur's preview shows it blurred";
 
         desktop::Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
-        EXPECT_EQ(0, orvane.WaitForExit(seconds(60))) << "closing the window ends the program";
+        EXPECT_EQ(0, orvane.WaitForExit()) << "closing the window ends the program";
     }
     const std::string first_log = ReadFile(g_output + "/orvane-run1.log");
     EXPECT_NE(std::string::npos, first_log.find("Destroyed Commander"));
@@ -446,7 +445,7 @@ TEST_F(OrvaneWindowTest, BuildCloseAndReopenAPipelineWithTheMouse)
     // ---- Second run: the pipeline comes back; File > Exit saves nothing. ----
     {
         desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-run2.log");
-        const std::string window = orvane.WaitForWindow(seconds(60));
+        const std::string window = orvane.WaitForWindow();
         ASSERT_FALSE(window.empty());
         Pipeline restored;
         const QImage shot = screen_.ShotWhen("restored", [&](const QImage& s) {
@@ -461,7 +460,7 @@ TEST_F(OrvaneWindowTest, BuildCloseAndReopenAPipelineWithTheMouse)
         screen_.Click(FileMenu());
         screen_.Shot("file-menu");
         screen_.Key("Up Return");  // the last entry, Exit
-        EXPECT_EQ(0, orvane.WaitForExit(seconds(60))) << "File > Exit ends with status 0";
+        EXPECT_EQ(0, orvane.WaitForExit()) << "File > Exit ends with status 0";
     }
     EXPECT_EQ(saved, ReadFile(pipeline_file)) << "File > Exit saved nothing";
 }
@@ -492,7 +491,7 @@ std::string WritePortraitVideo(const std::string& folder)
     const std::string landscape = folder + "/landscape.mp4";
     const std::string portrait = folder + "/portrait.mp4";
     if (!videofixtures::WriteFrames(landscape, "mp4v", std::vector<cv::Mat>(25, stored), 25.0) ||
-        !videofixtures::RemuxWithRotation(landscape, portrait, -90))
+        !videofixtures::RemuxWithDisplayMatrix(landscape, portrait, -90))
         return std::string();
     return portrait;
 }
@@ -546,7 +545,7 @@ TEST_F(OrvaneWindowTest, APortraitVideoFromAPhonePlaysUprightInVideoRead)
     ASSERT_FALSE(video.empty()) << "the portrait video could not be made";
     WriteVideoPipeline(home_.Path(), video);
     desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-video.log");
-    const std::string window = orvane.WaitForWindow(seconds(60));
+    const std::string window = orvane.WaitForWindow();
     ASSERT_FALSE(window.empty()) << "the main window did not show";
     QImage shot =
         screen_.ShotWhen("video-started", [&](const QImage& s) { return !FindSearchLine(s).isNull(); });
@@ -559,7 +558,7 @@ TEST_F(OrvaneWindowTest, APortraitVideoFromAPhonePlaysUprightInVideoRead)
         << "the video stands upright, its mark at the top left";
 
     desktop::Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
-    EXPECT_EQ(0, orvane.WaitForExit(seconds(60)));
+    EXPECT_EQ(0, orvane.WaitForExit());
 }
 
 // ---- The look: tool tips, the completions, the element list and the About box. ----
@@ -585,13 +584,10 @@ bool IsDarkPopUp(const QImage& shot, const QRect& area)
 QImage ShotOfPopUp(desktop::Screen& screen, const std::string& step, const QImage& before, const QRect& area,
                    QRect* found)
 {
-    return screen.ShotWhen(
-        step,
-        [&](const QImage& s) {
-            *found = desktop::Changed(before, s, area);
-            return IsDarkPopUp(s, *found);
-        },
-        seconds(10));
+    return screen.ShotWhen(step, [&](const QImage& s) {
+        *found = desktop::Changed(before, s, area);
+        return IsDarkPopUp(s, *found);
+    });
 }
 
 // A horizontal scroll bar's handle inside the strip.
@@ -608,7 +604,8 @@ bool HasSidewaysScrollBar(const QImage& shot, const QRect& strip)
 QRect ActiveWindowNamed(const std::string& title)
 {
     const std::string id =
-        desktop::Output("for i in $(seq 100); do w=$(xdotool getactivewindow); "
+        desktop::Output("for i in $(seq " + kPolls +
+                        "); do w=$(xdotool getactivewindow); "
                         "[ \"$(xdotool getwindowname $w)\" = " +
                         desktop::Quoted(title) + " ] && { echo $w; break; }; sleep 0.1; done");
     if (id.empty())
@@ -635,7 +632,7 @@ QRect ActiveWindowNamed(const std::string& title)
 TEST_F(OrvaneWindowTest, ToolTipsCompletionsElementNamesAndTheAboutBoxAreLegible)
 {
     desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-looks.log");
-    const std::string window = orvane.WaitForWindow(seconds(60));
+    const std::string window = orvane.WaitForWindow();
     ASSERT_FALSE(window.empty()) << "the main window did not show";
     QImage shot = screen_.ShotWhen("looks-started", [&](const QImage& s) {
         return !FindSearchLine(s).isNull() &&
@@ -699,7 +696,7 @@ TEST_F(OrvaneWindowTest, ToolTipsCompletionsElementNamesAndTheAboutBoxAreLegible
     screen_.Key("Escape");
 
     desktop::Shell("xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
-    EXPECT_EQ(0, orvane.WaitForExit(seconds(60)));
+    EXPECT_EQ(0, orvane.WaitForExit());
 }
 
 }  // namespace
