@@ -16,6 +16,8 @@
 #include <fstream>
 #include <functional>
 
+#include "support/TestSupport.h"
+
 namespace testsupport {
 
 // The child's body: bounded, then the checks; exits 0 only when none of them failed.
@@ -78,7 +80,8 @@ inline bool KilledWritingPast(rlim_t bytes, const std::function<void()>& code)
         ::_exit(0);
     }
     int status = 0;
-    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+    // Past the child's own minute: only a guard against a hang.
+    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, std::chrono::minutes(2))) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         ADD_FAILURE() << "the child did not end";
