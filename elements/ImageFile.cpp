@@ -42,8 +42,12 @@ cv::Mat Decode(const std::vector<unsigned char>& bytes, const PictureHeader& hea
 {
     ++decoded;
     const bool scaled = NeedsScaling(header);
-    // Scaled at the file's own depth, before a converting read would drop the low bits.
-    cv::Mat image = cv::imdecode(bytes, scaled ? cv::IMREAD_UNCHANGED : flags);
+    // Scaled at the file's own depth, before a converting read would drop the low bits. A
+    // converting read would turn the picture by OpenCV's own reading of the EXIF block, which
+    // takes entries ours refuses: turned here alike whichever way it is read.
+    const int read = scaled || flags == cv::IMREAD_UNCHANGED ? cv::IMREAD_UNCHANGED
+                                                             : flags | cv::IMREAD_IGNORE_ORIENTATION;
+    cv::Mat image = cv::imdecode(bytes, read);
     if (image.empty())
         return image;
     if (scaled) {
@@ -51,9 +55,7 @@ cv::Mat Decode(const std::vector<unsigned char>& bytes, const PictureHeader& hea
         if (flags == cv::IMREAD_COLOR)
             ToEightBit(image, image, ChannelsWanted::Colour);
     }
-    // OpenCV turns a picture by its EXIF orientation only when it converts it as well.
-    if (flags == cv::IMREAD_UNCHANGED)
-        TurnUpright(image, JpegExifOrientation(bytes));
+    TurnUpright(image, JpegExifOrientation(bytes));
     return image;
 }
 
