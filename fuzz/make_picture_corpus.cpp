@@ -1,12 +1,15 @@
 // Writes the starting corpus of picture_decode: a small picture of every format the elements
 // read, made with OpenCV's encoders, libtiff for the tiles and by hand where neither writes
-// the form (a JPEG turned by EXIF, a bare JPEG 2000 codestream).
+// the form (a JPEG turned by EXIF, a bare JPEG 2000 codestream); and small forms of the files
+// the header check once read otherwise than their decoders (the benchmark's makers).
 // Usage: make_picture_corpus <folder>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "BudgetFiles.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -156,6 +159,11 @@ int main(int argc, char** argv)
         {"picture.jp2", jp2},
         {"codestream.j2k", Codestream(jp2)},
         {"picture.exr", Encode(".exr", floats)},
+        {"fill.jpg", budgetfiles::Jpeg(16, 16, 4)},
+        {"twice.tif",
+         budgetfiles::StripedTiff(16, 12, 1, 8, 1, 4,
+                                  {{256, budgetfiles::kLong, {1}}, {257, budgetfiles::kLong, {1}}})},
+        {"comment.pbm", budgetfiles::TextHeaded("P4\n#\r16 12\n1 1\n", 2 * 12)},
     };
     for (const auto& file : files)
         WriteBytes(folder + file.name, file.bytes);
