@@ -118,12 +118,12 @@
 //                                     a lone 16000 x 16000 16-bit grey PNG to "Video Read"
 //                     largest_<format>
 //                                     a file that declares the largest size its format holds
-//                                     (2^31 - 1 where a field is signed, 2^32 - 1 where it is
-//                                     not, 65535 for JPEG, 2^24 for a WebP canvas, 2^32 for
-//                                     an OpenEXR window over every int), for png,
-//                                     jpeg, bmp, pbm, pgm, ppm, pam, pfm, tiff, webp,
-//                                     sun_raster, hdr, jp2, j2k (a bare JPEG 2000 codestream)
-//                                     and exr
+//                                     (2^31 - 1 for text and signed or 31-bit fields,
+//                                     2^32 - 1 for unsigned ones, 65535 for JPEG, 2^24 for a
+//                                     WebP canvas, 2^32 for an OpenEXR window over every
+//                                     int), for png, jpeg, bmp, pbm, pgm, ppm, pam, pfm,
+//                                     tiff, webp, sun_raster, hdr, jp2, j2k (a bare JPEG
+//                                     2000 codestream) and exr
 // The process keeps frame buffers in the heap and OpenCV's threading as the application
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
 // --quick runs fewer frames (about four and a half minutes); the figures are the same.
