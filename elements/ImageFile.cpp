@@ -43,10 +43,11 @@ cv::Mat Decode(const std::vector<unsigned char>& bytes, const PictureHeader& hea
     ++decoded;
     const bool scaled = NeedsScaling(header);
     // Scaled at the file's own depth, before a converting read would drop the low bits. A
-    // converting read would turn the picture by OpenCV's own reading of the EXIF block, which
-    // takes entries ours refuses: turned here alike whichever way it is read.
-    const int read = scaled || flags == cv::IMREAD_UNCHANGED ? cv::IMREAD_UNCHANGED
-                                                             : flags | cv::IMREAD_IGNORE_ORIENTATION;
+    // converting read would turn a JPEG by OpenCV's own reading of its EXIF block, which takes
+    // entries ours refuses: a JPEG is turned here alike whichever way it is read.
+    int read = scaled ? cv::IMREAD_UNCHANGED : flags;
+    if (read != cv::IMREAD_UNCHANGED && header.format == PictureFormat::kJpeg)
+        read |= cv::IMREAD_IGNORE_ORIENTATION;
     cv::Mat image = cv::imdecode(bytes, read);
     if (image.empty())
         return image;

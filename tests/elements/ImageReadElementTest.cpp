@@ -196,6 +196,27 @@ TEST_F(ImageReadElementTest, BothReadsTurnAJpegAlike)
     }
 }
 
+// OpenCV's converting read turns a PNG by the orientation in its eXIf chunk, which the
+// elements' own reading (of JPEGs) leaves alone: a sequence keeps that turn.
+TEST_F(ImageReadElementTest, ASequenceStillTurnsAPngByItsExifChunk)
+{
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(cv::imencode(".png", cv::Mat(12, 16, CV_8UC3, cv::Scalar(0, 128, 255)), png));
+    const std::vector<unsigned char> exif = exiffixtures::OrientationBlock(6, false);
+    std::vector<unsigned char> chunk;
+    picturefixtures::AppendBig32(chunk, static_cast<std::uint32_t>(exif.size()));
+    chunk.insert(chunk.end(), {'e', 'X', 'I', 'f'});
+    chunk.insert(chunk.end(), exif.begin(), exif.end());
+    picturefixtures::AppendBig32(chunk, picturefixtures::Crc32(&chunk[4], chunk.size() - 4));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
+    const std::string path = dir.File("shot_1.png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+
+    ImageFileOutcome outcome;
+    EXPECT_EQ(cv::Size(12, 16), ReadImageFile(path, cv::IMREAD_COLOR, outcome).size());
+}
+
 TEST_F(ImageReadElementTest, APictureBehindALinkIsRefused)
 {
     const std::string picture = dir.File("picture.png");
