@@ -22,7 +22,8 @@ fi
 # Heap and stack addresses reach the compares that steer the mutations, so they must be the
 # same from run to run: addresses are not randomised, and the stack, which starts with the
 # program's name, arguments and environment, holds the same ones wherever the project
-# lies (the program, the corpus and the work folder by short names, a fixed environment).
+# lies (the program, the corpus and the work folder by short names, an environment of a
+# fixed path and the sanitizers' options that the test sets).
 ln -s "$program" "$work/program"
 ln -s "$corpus" "$work/kept"
 # The program's home: on a memory file system where there is one, as the store syncs every
@@ -41,7 +42,8 @@ setarch -R true 2>/dev/null && fixed_addresses=(setarch -R)
 # inputs, where the look stops every thread at whatever it is doing (-detect_leaks=0).
 # Standard output (the back end's log and chatter) is closed; reports go to standard error.
 cd "$work"
-env -i PATH=/usr/bin:/bin UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" ORVANE_FUZZ_HOME="$home" \
+env -i PATH=/usr/bin:/bin ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+  ORVANE_FUZZ_HOME="$home" \
   "${fixed_addresses[@]}" ./program -runs="$runs" -seed=1 -max_len="$max_len" -reload=0 \
   -purge_allocator_interval=-1 -detect_leaks=0 -rss_limit_mb=2048 -timeout=60 -close_fd_mask=1 \
   -print_final_stats=1 -artifact_prefix=artifacts/ "${dictionary[@]}" "$@" found kept
