@@ -45,6 +45,9 @@
 //                   frame at a time, in percent of the same calls made directly
 //   stop_ms_1000    the stop of a running chain of a source, 1,000 "Blur" on 160x120 frames
 //                   and a sink, the median of three [below 100]
+//   stop_growth     how that stop grows: in each of the three rounds, the stop of 1,000
+//                   over ten times the stop of a chain of 100 right after it, the median of
+//                   the rounds [at most 1.5 on an idle machine]
 //   stopped_kb_per_connection
 //                   resident memory (/proc/self/statm, freed heap given back first) that
 //                   1,000 stopped connections keep, in KB per connection: taken with their
@@ -58,6 +61,9 @@
 //   clear_ms_4000   "clear" of 4,000 "Blur" elements made by the command language [below 1000]
 //   load_ms_4000    "load" of a saved file of those 4,000 elements [below 2000]
 //   save_ms_4000    "save" of 4,000 "Blur" elements joined in one chain [below 100]
+//   save_growth     how a save grows: the save of 16,000 such elements over four times the
+//                   save of 4,000, the two alternated three times, the median of the three
+//                   ratios [at most 1.5 on an idle machine]
 //   load_ms_16000_without_ids
 //                   "load" of a file of 16,000 "Blur" elements that give no id, so each
 //                   is named by the id maker [below 2000]
@@ -87,18 +93,41 @@
 //                   a numbered sequence of two 4K BMP pictures, which decodes a new frame
 //                   each time as a video does (the bench writes no H.264; "Image Read"
 //                   decodes an unchanged file only once)
-//   budget_video_read_start_ms, budget_video_read_stop_ms, budget_video_read_peak_mb
-//                   "start" and "stop" of a "Video Read" -> "Blur" pipeline whose reader was
-//                   given a PNG of some 280 KB, named as a picture of a sequence, that declares
-//                   17000 x 17000 pixels (all of them there: a reader that decodes it holds them
-//                   all), with 1.5 s of running in between; and the peak resident memory of the
-//                   process that does only that, in MB [below 100, 100 and 200]. Measured first,
-//                   in a child process of its own
-//   budget_image_read_start_ms, budget_image_read_stop_ms, budget_image_read_peak_mb
-//                   the same with "Image Read" [below 100, 100 and 200]
+//   budget_<file>_start_ms, budget_<file>_stop_ms, budget_<file>_peak_mb
+//                   for each file below, "start" and "stop" of an "Image Read" -> "Blur"
+//                   pipeline (or "Video Read" -> "Blur", the file named as a picture of a
+//                   sequence) whose reader was given the file, with 1.5 s of running in
+//                   between; and the peak resident memory of the process that does only that,
+//                   in MB [below 100, 100 and 200: a picture beyond the budget is refused
+//                   before it is decoded]. Measured first, each in a child process of its own.
+//                   The files' pixels are all there (zeros, deflated), so a reader that
+//                   decodes one holds them all:
+//                     video_read, image_read    a PNG of some 280 KB of 17000 x 17000 grey
+//                                               pixels, to "Video Read" and to "Image Read"
+//                     jpeg_fill       a JPEG of 20000 x 20000 with 0xFF fill bytes before its
+//                                     frame header
+//                     tiff_twice      a grey TIFF that names its width and length twice,
+//                                     20000 x 20000 first (which libtiff takes), 1 x 1 after
+//                     tiff_tile       a 1 x 1 RGB TIFF in one tile of 16384 x 16384
+//                     netpbm_comment  a 20000 x 20000 bitmap (50 MB) behind a comment that
+//                                     ends in a carriage return, a 1 x 1 size after its line
+//                     png_rgba16      a 16384 x 16384 16-bit RGBA PNG of some 2 MB: within
+//                                     the pixel limit, 2 GiB as held
+//                     tiff_float_rgb  a 16384 x 16384 float RGB TIFF of some KB (deflated
+//                                     strips that are all one strip), 3 GiB as held
+//                     video_read_png16
+//                                     a lone 16000 x 16000 16-bit grey PNG to "Video Read"
+//                     largest_<format>
+//                                     a file that declares the largest size its format holds
+//                                     (2^31 - 1 for text and signed or 31-bit fields,
+//                                     2^32 - 1 for unsigned ones, 65535 for JPEG, 2^24 for a
+//                                     WebP canvas, 2^32 for an OpenEXR window over every
+//                                     int), for png, jpeg, bmp, pbm, pgm, ppm, pam, pfm,
+//                                     tiff, webp, sun_raster, hdr, jp2, j2k (a bare JPEG
+//                                     2000 codestream) and exr
 // The process keeps frame buffers in the heap and OpenCV's threading as the application
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
-// --quick runs fewer frames (about four and a half minutes); the figures are the same.
+// --quick runs fewer frames (about five and a half minutes); the figures are the same.
 // --store prints the pipeline store's figures (clear_ms_4000 to refuse_ms_worst_beyond_caps)
 // alone, --previews preview_throughput_ratio_4k alone, --stopped stopped_kb_per_connection
 // alone, --engine the engine's figures (from load_average_1min to stopped_kb_per_connection)
@@ -111,7 +140,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -145,6 +173,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "BudgetFiles.h"
 #include "control/LoaderSaver.h"
 #include "control/PipelineFiles.h"
 #include "control/PowerCommanderTop.h"
@@ -901,16 +930,41 @@ StoreTimes MeasureStore(std::size_t elements)
     return times;
 }
 
+// A chain of that many "Blur" made by the command language, for "save" to write.
+std::unique_ptr<StoreRig> BlurChain(std::size_t elements)
+{
+    auto rig = std::make_unique<StoreRig>();
+    for (std::size_t i = 0; i < elements; ++i) {
+        rig->Command("make Blur b" + std::to_string(i));
+        if (i > 0)
+            rig->Command("connect b" + std::to_string(i - 1) + " b" + std::to_string(i));
+    }
+    RequireElements(*rig, elements);
+    return rig;
+}
+
+double SaveOnceMilliseconds(StoreRig& rig)
+{
+    return MillisecondsOf([&] { rig.Command("save bench_save"); });
+}
+
 double SaveMilliseconds(std::size_t elements)
 {
-    StoreRig rig;
-    for (std::size_t i = 0; i < elements; ++i) {
-        rig.Command("make Blur b" + std::to_string(i));
-        if (i > 0)
-            rig.Command("connect b" + std::to_string(i - 1) + " b" + std::to_string(i));
+    return SaveOnceMilliseconds(*BlurChain(elements));
+}
+
+// save_growth: the saves of both chains alternated, so that a change in the machine's load
+// touches both alike; the median of the rounds' own ratios.
+double SaveGrowth()
+{
+    const std::unique_ptr<StoreRig> small = BlurChain(4000);
+    const std::unique_ptr<StoreRig> large = BlurChain(16000);
+    std::vector<double> ratios;
+    for (int round = 0; round < 3; ++round) {
+        const double small_ms = SaveOnceMilliseconds(*small);
+        ratios.push_back(SaveOnceMilliseconds(*large) / (4.0 * small_ms));
     }
-    RequireElements(rig, elements);
-    return MillisecondsOf([&] { rig.Command("save bench_save"); });
+    return Median(ratios);
 }
 
 double LoadWithoutIdsMilliseconds(std::size_t elements)
@@ -1415,59 +1469,15 @@ void Print(const char* name, double value)
     std::fflush(stdout);
 }
 
-void AppendBig32(std::vector<unsigned char>& bytes, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void AppendChunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& data)
-{
-    AppendBig32(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    AppendBig32(png,
-                static_cast<std::uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
-}
-
-// A grey PNG of that size, every row there (black): deflate packs it into a few hundred KB.
-std::vector<unsigned char> BlackPng(std::uint32_t width, std::uint32_t height)
-{
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<unsigned char> header;
-    AppendBig32(header, width);
-    AppendBig32(header, height);
-    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
-    AppendChunk(png, "IHDR", header);
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    std::vector<unsigned char> row(width + 1, 0), data, out(1 << 16);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        stream.next_in = row.data();
-        stream.avail_in = static_cast<uInt>(row.size());
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            deflate(&stream, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
-            data.insert(data.end(), out.data(), out.data() + out.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    AppendChunk(png, "IDAT", data);
-    AppendChunk(png, "IEND", {});
-    return png;
-}
-
 struct BudgetFigures {
     double start_ms = 0.0;
     double stop_ms = 0.0;
     double peak_mb = 0.0;
 };
 
-// In a child process, so that its peak memory is its own: the element reads the huge picture
+// In a child process, so that its peak memory is its own: the element reads the picture file
 // in a pipeline of its own, started, left running 1.5 s, then stopped.
-BudgetFigures MeasureBudgetInChild(const std::string& element, const std::vector<unsigned char>& png)
+BudgetFigures MeasureBudgetInChild(const std::string& element, const std::string& path)
 {
     int figures[2];
     if (pipe(figures) != 0) {
@@ -1488,9 +1498,6 @@ BudgetFigures MeasureBudgetInChild(const std::string& element, const std::vector
         BudgetFigures measured;
         {
             StoreRig rig;
-            const std::string path = std::string(std::getenv("HOME")) + "/huge_1.png";
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
             rig.Command("make \"" + element + "\" r");
             rig.Command("set r _file_path \"" + path + "\"");
             rig.Command("make Blur b");
@@ -1512,27 +1519,106 @@ BudgetFigures MeasureBudgetInChild(const std::string& element, const std::vector
     int status = 0;
     waitpid(child, &status, 0);
     if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the budget run of %s failed\n", element.c_str());
+        std::fprintf(stderr, "the budget run of %s on %s failed\n", element.c_str(), path.c_str());
         std::exit(1);
     }
     return measured;
 }
 
-// Run before anything else starts a thread: the children are forked.
+// One budget figure's file: the element that reads it, its name (a picture of a sequence for
+// "Video Read") and how its bytes are made.
+struct BudgetCase {
+    const char* figure;
+    const char* element;
+    const char* file;
+    std::function<std::vector<unsigned char>()> bytes;
+};
+
+std::vector<BudgetCase> BudgetCases()
+{
+    using namespace budgetfiles;
+    const std::uint32_t most = 0x7FFFFFFF;  // the largest size a signed 32-bit field holds
+    const std::string most_text = std::to_string(most);
+    const char* image = "Image Read";
+    return {
+        {"video_read", "Video Read", "huge_1.png", [] { return Png(17000, 17000, 8, 0); }},
+        {"image_read", image, "huge.png", [] { return Png(17000, 17000, 8, 0); }},
+        // The files the header check once read otherwise than their decoders.
+        {"jpeg_fill", image, "fill.jpg", [] { return Jpeg(20000, 20000, 4); }},
+        {"tiff_twice", image, "twice.tif",
+         [] {
+             return StripedTiff(20000, 20000, 1, 8, 1, 64, {{256, kLong, {1}}, {257, kLong, {1}}});
+         }},
+        {"tiff_tile", image, "tile.tif", [] { return TiledTiff(16384); }},
+        {"netpbm_comment", image, "comment.pbm",
+         [] { return TextHeaded("P4\n#\r20000 20000\n1 1\n", std::uint64_t(20000) / 8 * 20000); }},
+        // Within the pixel limit, beyond the budget in bytes.
+        {"png_rgba16", image, "rgba16.png", [] { return Png(16384, 16384, 16, 6); }},
+        {"tiff_float_rgb", image, "float.tif", [] { return StripedTiff(16384, 16384, 3, 32, 3, 64); }},
+        {"video_read_png16", "Video Read", "deep_1.png", [] { return Png(16000, 16000, 16, 0); }},
+        // The largest size each format declares.
+        {"largest_png", image, "largest.png", [=] { return Png(most, most, 8, 0, false); }},
+        {"largest_jpeg", image, "largest.jpg", [] { return Jpeg(65535, 65535, 0); }},
+        {"largest_bmp", image, "largest.bmp", [=] { return DeclaredBmp(most, most); }},
+        {"largest_pbm", image, "largest.pbm",
+         [=] { return TextHeaded("P4\n" + most_text + " " + most_text + "\n"); }},
+        {"largest_pgm", image, "largest.pgm",
+         [=] { return TextHeaded("P5\n" + most_text + " " + most_text + "\n255\n"); }},
+        {"largest_ppm", image, "largest.ppm",
+         [=] { return TextHeaded("P6\n" + most_text + " " + most_text + "\n255\n"); }},
+        {"largest_pam", image, "largest.pam",
+         [=] {
+             return TextHeaded("P7\nWIDTH " + most_text + "\nHEIGHT " + most_text +
+                               "\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n");
+         }},
+        {"largest_pfm", image, "largest.pfm",
+         [=] { return TextHeaded("PF\n" + most_text + " " + most_text + "\n-1.0\n"); }},
+        {"largest_tiff", image, "largest.tif", [] { return DeclaredTiff(0xFFFFFFFF, 0xFFFFFFFF); }},
+        {"largest_webp", image, "largest.webp", [] { return DeclaredWebP(1 << 24, 1 << 24); }},
+        {"largest_sun_raster", image, "largest.ras", [=] { return DeclaredSunRaster(most, most); }},
+        {"largest_hdr", image, "largest.hdr",
+         [=] {
+             return TextHeaded("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + most_text + " +X " + most_text +
+                               "\n");
+         }},
+        {"largest_jp2", image, "largest.jp2", [] { return DeclaredJp2(0xFFFFFFFF, 0xFFFFFFFF); }},
+        {"largest_j2k", image, "largest.j2k", [] { return DeclaredCodestream(0xFFFFFFFF, 0xFFFFFFFF); }},
+        {"largest_exr", image, "largest.exr", [] { return WidestExr(); }},
+    };
+}
+
+// Run before anything else starts a thread: the children are forked. Each file is written
+// to a folder of its own (a sequence takes its neighbours) and its bytes let go of before the
+// child that reads it is forked, so they do not count in its peak.
 void PrintBudgetFigures()
 {
-    const std::vector<unsigned char> png = BlackPng(17000, 17000);
-    const struct {
-        const char* element;
-        const char* prefix;
-    } readers[] = {{"Video Read", "budget_video_read_"}, {"Image Read", "budget_image_read_"}};
-    for (const auto& reader : readers) {
-        const BudgetFigures measured = MeasureBudgetInChild(reader.element, png);
-        const std::string prefix = reader.prefix;
+    char pattern[] = "/tmp/orvane-bench-budget-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    const std::string folder = pattern;
+    for (const BudgetCase& budget : BudgetCases()) {
+        const std::string path = folder + "/" + budget.figure + "/" + budget.file;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        {
+            const std::vector<unsigned char> bytes = budget.bytes();
+            std::ofstream out(path, std::ios::binary);
+            if (!out.write(reinterpret_cast<const char*>(bytes.data()),
+                           static_cast<std::streamsize>(bytes.size()))) {
+                std::fprintf(stderr, "could not write %s\n", path.c_str());
+                std::exit(1);
+            }
+        }
+        malloc_trim(0);
+        const BudgetFigures measured = MeasureBudgetInChild(budget.element, path);
+        const std::string prefix = std::string("budget_") + budget.figure + "_";
         Print((prefix + "start_ms").c_str(), measured.start_ms);
         Print((prefix + "stop_ms").c_str(), measured.stop_ms);
         Print((prefix + "peak_mb").c_str(), measured.peak_mb);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 // The CPU time of the whole machine so far, from the first line of /proc/stat, in ticks.
@@ -1577,6 +1663,7 @@ void PrintStoreFigures()
     Print("clear_ms_4000", store.clear_ms);
     Print("load_ms_4000", store.load_ms);
     Print("save_ms_4000", SaveMilliseconds(4000));
+    Print("save_growth", SaveGrowth());
     Print("load_ms_16000_without_ids", LoadWithoutIdsMilliseconds(16000));
     Print("load_ms_worst_within_caps", SlowestLoadMilliseconds(FilesAtTheBounds(), false));
     Print("refuse_ms_worst_beyond_caps", SlowestLoadMilliseconds(FilesBeyondTheBounds(), true));
@@ -1662,10 +1749,14 @@ void PrintEngineFigures(const boost::shared_ptr<ControlAndStatus>& hub, bool qui
     }
     Print("element_overhead_pct", *overhead_pct);
 
-    std::vector<double> stops;
-    for (int r = 0; r < repeats; ++r)
+    // Alternated with the stop of 100, for stop_growth's rounds.
+    std::vector<double> stops, growths;
+    for (int r = 0; r < repeats; ++r) {
         stops.push_back(StopMilliseconds(hub, MakeImages(4, 160, 120), 1000));
+        growths.push_back(stops.back() / (10.0 * StopMilliseconds(hub, MakeImages(4, 160, 120), 100)));
+    }
     Print("stop_ms_1000", Median(stops));
+    Print("stop_growth", Median(growths));
     Print("stopped_kb_per_connection", StoppedKbPerConnection(hub, small_ring, 1000));
     PrintMachine("_after");
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz programs of fuzz/ with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/fuzz, then runs each a fixed number of times with a
-# fixed seed from its corpus (fuzz/CMakeLists.txt names the counts). A crash, a sanitizer
-# report or a failed check of a program fails the run; its input is kept in
-# build/fuzz/fuzz/runs/<name>/artifacts/.
+# fixed seed from its kept corpus, which it only reads (fuzz/CMakeLists.txt names the counts,
+# fuzz/run-fuzzer.sh how a run repeats). A crash, a sanitizer report, a leak or a failed
+# check of a program fails the run; its input is kept in build/fuzz/fuzz/runs/<name>/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -214,6 +214,56 @@ TEST_F(ImageReadElementTest, EveryExifOrientationTurnsAsOpenCvsConvertingReadDoe
     }
 }
 
+// OpenCV's converting read turns a picture by its own reading of the EXIF block, which takes
+// an orientation entry of any type and count. Read for "Image Read" or for a sequence, a JPEG
+// comes out turned alike, as the elements' own reading says.
+TEST_F(ImageReadElementTest, BothReadsTurnAJpegAlike)
+{
+    const cv::Mat stored(12, 16, CV_8UC3, cv::Scalar(0, 128, 255));
+    const struct {
+        const char* what;
+        std::vector<unsigned char> exif;
+        cv::Size shown;
+    } cases[] = {
+        {"orientation 6", exiffixtures::OrientationBlock(6, false), cv::Size(12, 16)},
+        {"orientation 6 in an entry of no EXIF type and no count",
+         {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 0x01, 0x03, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0},
+         cv::Size(16, 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> jpeg = exiffixtures::WithExif(exiffixtures::Jpeg(stored), c.exif);
+        const std::string path = dir.File("photo.jpg");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        for (const int flags : {cv::IMREAD_UNCHANGED, cv::IMREAD_COLOR}) {
+            ImageFileOutcome outcome;
+            EXPECT_EQ(c.shown, ReadImageFile(path, flags, outcome).size()) << "flags " << flags;
+        }
+    }
+}
+
+// OpenCV's converting read turns a PNG by the orientation in its eXIf chunk, which the
+// elements' own reading (of JPEGs) leaves alone: a sequence keeps that turn.
+TEST_F(ImageReadElementTest, ASequenceStillTurnsAPngByItsExifChunk)
+{
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(cv::imencode(".png", cv::Mat(12, 16, CV_8UC3, cv::Scalar(0, 128, 255)), png));
+    const std::vector<unsigned char> exif = exiffixtures::OrientationBlock(6, false);
+    std::vector<unsigned char> chunk;
+    picturefixtures::AppendBig32(chunk, static_cast<std::uint32_t>(exif.size()));
+    chunk.insert(chunk.end(), {'e', 'X', 'I', 'f'});
+    chunk.insert(chunk.end(), exif.begin(), exif.end());
+    picturefixtures::AppendBig32(chunk, picturefixtures::Crc32(&chunk[4], chunk.size() - 4));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
+    const std::string path = dir.File("shot_1.png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+
+    ImageFileOutcome outcome;
+    EXPECT_EQ(cv::Size(12, 16), ReadImageFile(path, cv::IMREAD_COLOR, outcome).size());
+}
+
 TEST_F(ImageReadElementTest, APictureBehindALinkIsRefused)
 {
     const std::string picture = dir.File("picture.png");
