@@ -164,11 +164,13 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
         // A file written on another system ends its lines in "\r\n".
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::istringstream rest(TextBefore(line, '#'));
-        std::string name;
-        std::string value;
-        if (!std::getline(rest, name, '=') || !std::getline(rest, value, '='))
+        const std::string text = TextBefore(line, '#');
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos)
             return;
+        const std::string name = text.substr(0, equals);
+        // "name=" is an empty text, as a save writes one.
+        const std::string value = TextBefore(text.substr(equals + 1), '=');
         // The name is the object's own; a file does not rename it.
         if (name == kNameSetting && value != GetValueAsString(kNameSetting)) {
             FILE_LOG(logWARNING) << "Ignored the name " << value << " in the settings of "

@@ -66,9 +66,9 @@ public:
     // of at most 1 MiB is one ERROR line, changes nothing and returns false.
     bool LoadFromFile(const std::string& path);
     // One line of the settings file at path: text from "#" on is dropped, the name runs to
-    // the first "=", the value to a second "=" or the end; nothing is trimmed; no value, no
-    // change. A "_setting_name" other than the object's own, and a number outside the range
-    // that the setting's descriptor names, are ignored with a WARNING.
+    // the first "=", the value to a second "=" or the end (empty after "name="); nothing is
+    // trimmed; a line without "=" changes nothing. A "_setting_name" other than the object's own, and a
+    // number outside the range that the setting's descriptor names, are ignored with a WARNING.
     void ParseSettingLine(std::string line, const std::string& path);
 
     // Entry point of the control text form for this container.

@@ -623,3 +623,16 @@ TEST(ControlAndStatusTest, RecordWithAFileRefusesTextsItsLinesCannotCarry)
     kept->settings.SetValue("_text", "a b", "");
     EXPECT_EQ(kept->text.Get(), "a b");
 }
+
+// An empty text is a value like any other: the next run reads it back, not the first value.
+TEST(ControlAndStatusTest, EmptyTextComesBackFromTheSettingsFile)
+{
+    testsupport::ScopedHome home;
+    {
+        ControlAndStatus hub;
+        hub.GetSharedControl<TextRecord>("")->settings.SetValue("_text", "", "");
+        hub.SaveAllControlSettings();
+    }
+    ControlAndStatus next_run;
+    EXPECT_EQ(next_run.GetSharedControl<TextRecord>("")->text.Get(), "");
+}

@@ -249,6 +249,8 @@ TEST(ParameterContainerTest, SettingsFileLines)
         {"_count=8# chosen by hand", 8, "/tmp/a b"},
         {"# _count=8", 5, "/tmp/a b"},
         {"_count=", 5, "/tmp/a b"},
+        {"_path=", 5, ""},
+        {"_path=# emptied", 5, ""},
         {"_count", 5, "/tmp/a b"},
         {"", 5, "/tmp/a b"},
         {"_count = 8", 5, "/tmp/a b"},
