@@ -636,3 +636,22 @@ TEST(ControlAndStatusTest, EmptyTextComesBackFromTheSettingsFile)
     ControlAndStatus next_run;
     EXPECT_EQ(next_run.GetSharedControl<TextRecord>("")->text.Get(), "");
 }
+
+// A text that would make a record's file too long for the next start to read is refused
+// when set, so the file the close writes still gives back every setting.
+TEST(ControlAndStatusTest, RecordRefusesATextItsFileCouldNotGiveBack)
+{
+    testsupport::ScopedHome home;
+    {
+        ControlAndStatus hub;
+        auto record = hub.GetSharedControl<TextRecord>("");
+        EXPECT_TRUE(record->settings.SetValue("_text", "kept", "").IsSet());
+        EXPECT_TRUE(record->settings.SetValue("_text", std::string(1024 * 1024, 'x'), "").IsRefused());
+        hub.SaveAllControlSettings();
+    }
+    ControlAndStatus next_run;
+    LogCapture capture;
+    EXPECT_EQ(next_run.GetSharedControl<TextRecord>("")->text.Get(), "kept");
+    EXPECT_EQ(capture.LinesWith("[ERROR]"), 0) << capture.Text();
+    EXPECT_EQ(Entries(ControlAndStatus::GetSettingsDirectory()), QStringList{"TextRecord.txt"});
+}
