@@ -10,7 +10,8 @@ public:
     static SettingOutcome Set();
     static SettingOutcome NoSuchSetting();
     // reason says why, e.g. "outside min=1, max=10".
-    static SettingOutcome Refused(const std::string& name, const std::string& value, const std::string& reason);
+    static SettingOutcome Refused(const std::string& name, const std::string& value,
+                                  const std::string& reason);
 
     bool IsSet() const;
     bool IsRefused() const;

@@ -73,6 +73,8 @@ public:
     // Whether Hold gives the value back unchanged; anything, a NaN too, when no bound is named.
     bool Contains(T value) const { return !limited_ || Hold(value) == value; }
 
+    // Whether the descriptor names a bound (and not "other=no-limits").
+    bool NamesABound() const { return limited_; }
     T Low() const { return low_; }
     T High() const { return high_; }
 

@@ -48,7 +48,8 @@ TEST(SettingOutcomeTest, ValueIsShownOnOneLineAndCutShort)
         {std::string(70, '\n'), Repeated("\\x0A", 64) + "... (70 bytes)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SettingOutcome::Refused("_text", c.value, "why").Message(""), "Refused _text=" + c.shown + " : why")
+        EXPECT_EQ(SettingOutcome::Refused("_text", c.value, "why").Message(""),
+                  "Refused _text=" + c.shown + " : why")
             << c.shown;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/TimerTicks.h"
 #include "ui/display/MainDisplayWidget.h"
 #include "ui/settings/GUISettingItem.h"
+#include "ui/settings/ThreadDoubleSettingItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -219,6 +220,35 @@ TEST_F(MakeSettingWidgetTest, DoubleRangeIsTheSettingsRange)
     };
     for (const auto& c : cases)
         ExpectSpinBoxRange<QDoubleSpinBox>(c.descriptor, c.value, c.minimum, c.maximum);
+}
+
+// A number typed after the label's flip to a free number stays inside a range the
+// descriptor names, which "set" and a settings file would hold it to; without one it goes.
+TEST_F(MakeSettingWidgetTest, DoubleEditorWritesOnlyWhatItsRangeTakes)
+{
+    const struct {
+        const char* descriptor;
+        double written;
+    } cases[] = {
+        {"min=0.3, max=150", 150.0},
+        {"max=10", 10.0},
+        {"", 500.0},
+        {"other=no-limits", 500.0},
+        {"min=0, max=1, other=no-limits", 500.0},
+    };
+    for (const auto& c : cases) {
+        ThreadSafeVariable<double> rate{30.0};
+        GUISettingItem* editor = Make("_rate", &rate, c.descriptor);
+        auto* double_editor = qobject_cast<ThreadDoubleSettingItem*>(editor);
+        ASSERT_NE(double_editor, nullptr) << c.descriptor;
+        if (!double_editor->IsNoLimits())
+            double_editor->ToggleMode();
+        double_editor->SpinBox()->setValue(500.0);
+        EXPECT_EQ(rate.Get(), c.written) << c.descriptor;
+        const ParameterItem item("_rate", &rate, c.descriptor);
+        EXPECT_FALSE(item.IsOutsideRange(ValueToText(rate.Get()))) << c.descriptor;
+        delete editor;
+    }
 }
 
 TEST_F(MakeSettingWidgetTest, MainDisplayOpensOneWindowAndShowsNoRow)

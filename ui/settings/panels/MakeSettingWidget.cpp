@@ -88,6 +88,8 @@ GUISettingItem* MakeDoubleEditor(ThreadSafeVariable<double>* variable, const Par
     auto* editor = new ThreadDoubleSettingItem(variable, hints.label, ends.Low(), ends.High(), parent, true,
                                                hints.other == "no-limits");
     editor->SetUpdate(hints.update);
+    // The label's flip to a free number must not give a value that "set" and a settings file refuse.
+    editor->HoldToRange(SettingRange<double>(item.descriptor).NamesABound());
     return editor;
 }
 
