@@ -233,50 +233,32 @@ std::string PowerCommanderTop::CommandQuery(const Arguments& arguments)
     return GetElement(arguments[0])->settings.ToString();
 }
 
-bool PowerCommanderTop::SetIfPresent(ParameterContainer& settings, const std::string& name,
-                                     const std::string& value)
-{
-    bool present = false;
-    for (const ParameterItem& item : settings.GetItems())
-        present = present || item.name == name;
-    if (!present)
-        return false;
-    try {
-        ParameterItem& item = settings.FindItem(name);
-        if (item.IsOutsideRange(value)) {
-            FILE_LOG(logERROR) << "Could not set " << name << " to " << value << " : outside "
-                               << item.descriptor;
-            return false;
-        }
-        return ParameterContainer::GetConvertor(item)->FromString(item, value);
-    } catch (...) {
-        FILE_LOG(logERROR) << "Could not set " << name << " to " << value;
-        return false;
-    }
-}
-
 std::string PowerCommanderTop::CommandSet(const Arguments& arguments)
 {
     if (arguments.size() < 3)
         return "Not enough args";
     const boost::shared_ptr<ElementBase> element = GetElement(arguments[0]);
+    const std::string& name = arguments[1];
+    const std::string& value = arguments[2];
     // A value that no pipeline file can hold would be lost at the next save.
-    if (!IsStorableText(arguments[2]))
-        throw CustomException("Refused the value for " + arguments[1] + " of " + arguments[0] +
+    if (!IsStorableText(value))
+        throw CustomException("Refused the value for " + name + " of " + arguments[0] +
                               " : a setting's text holds only valid UTF-8 and no control characters"
                               " but tab, line feed and carriage return");
-    bool taken = false;
-    if (element->controls && SetIfPresent(element->controls->settings, arguments[1], arguments[2])) {
+    const SettingOutcome by_controls = element->controls
+                                           ? element->controls->settings.SetValueWithinRange(name, value)
+                                           : SettingOutcome::NoSuchSetting();
+    if (by_controls.IsSet())
         TellSettingsChanged(*element->controls);
-        taken = true;
-    }
-    if (SetIfPresent(element->settings, arguments[1], arguments[2])) {
+    const SettingOutcome by_element = element->settings.SetValueWithinRange(name, value);
+    if (by_element.IsSet())
         TellSettingsChanged(*element);
-        taken = true;
-    }
-    if (!taken)
-        throw CustomException("Could not set " + arguments[1] + " of " + arguments[0]);
-    return "";
+    if (by_controls.IsSet() || by_element.IsSet())
+        return "";
+    const SettingOutcome& refused = by_element.IsRefused() ? by_element : by_controls;
+    if (refused.IsRefused())
+        throw CustomException(refused.Message(" of " + arguments[0]));
+    throw CustomException("Could not set " + name + " of " + arguments[0]);
 }
 
 std::string PowerCommanderTop::CommandListSettings(const Arguments&)

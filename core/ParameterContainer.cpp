@@ -16,6 +16,56 @@ constexpr long long kMaxSettingsFileBytes = 1024 * 1024;
 
 const char* const kNameSetting = "_setting_name";
 
+const char* const kNotStorable =
+    "not valid UTF-8 of characters a stored file holds (no control characters but tab, line feed and "
+    "carriage return)";
+
+// One line of a settings file.
+std::string SettingsLine(const std::string& name, const std::string& value)
+{
+    return name + "=" + value + "\n";
+}
+
+// One line for a value not set: a refusal at its level, with where it came from; a name
+// without an item at ERROR.
+void LogUnset(const SettingOutcome& outcome, TLogLevel refusal_level, const std::string& where,
+              const std::string& name, const std::string& value)
+{
+    if (outcome.IsRefused())
+        FILE_LOG(refusal_level) << outcome.Message(where);
+    else if (!outcome.IsSet())
+        FILE_LOG(logERROR) << "Could not find setting item for " << name << " to set value " << value;
+}
+
+// "int" for a setting that points at an int or a ThreadSafeVariable<int>.
+std::string ValueTypeName(const ParameterItem& item)
+{
+    std::string type = item.GetTypeName();
+    if (!type.empty() && type.back() == '*')
+        type.pop_back();
+    const std::string wrapper = "ThreadSafeVariable<";
+    if (type.rfind(wrapper, 0) == 0 && type.back() == '>')
+        type = type.substr(wrapper.size(), type.size() - wrapper.size() - 1);
+    return type;
+}
+
+// Stores the value through the item's convertor; why it could not, or "".
+std::string Convert(ParameterItem& item, const std::string& value)
+{
+    boost::shared_ptr<SettingsConvertorInterface> convertor;
+    try {
+        convertor = ParameterContainer::GetConvertor(item);
+    } catch (...) {
+        return "its type " + ValueTypeName(item) + " has no text form";
+    }
+    try {
+        convertor->FromString(item, value);
+    } catch (...) {
+        return IsStorableText(value) ? "not a value of type " + ValueTypeName(item) : kNotStorable;
+    }
+    return "";
+}
+
 }  // namespace
 
 ParameterContainer::ParameterContainer() : loader(this) {}
@@ -69,28 +119,56 @@ std::string ParameterContainer::GetValueAsString(const std::string& name)
     }
 }
 
-void ParameterContainer::SetValue(const std::string& name, const std::string& value,
-                                  const std::string& descriptor)
+SettingOutcome ParameterContainer::SetValue(const std::string& name, const std::string& value,
+                                            const std::string& descriptor)
 {
-    ApplyValue(name, value, descriptor, in_settings_file_);
+    const SettingOutcome outcome = Apply(name, value, descriptor, Checks{false, in_settings_file_});
+    LogUnset(outcome, logERROR, "", name, value);
+    return outcome;
 }
 
-void ParameterContainer::ApplyValue(const std::string& name, const std::string& value,
-                                    const std::string& descriptor, bool line_values_only)
+SettingOutcome ParameterContainer::SetValueWithinRange(const std::string& name, const std::string& value)
 {
-    try {
-        ParameterItem& item = FindItem(name);
-        // Set, it would be saved as a line that reads back as another value or none.
-        if (line_values_only && !IsSettingsLineValue(value))
-            throw CustomException("Refused the value for " + name +
-                                  " : a settings file's value holds no \"=\", \"#\" or line feed,"
-                                  " nor a carriage return at its end");
-        GetConvertor(item)->FromString(item, value);
-        if (!descriptor.empty())
-            item.descriptor = descriptor;
-    } catch (...) {
-        FILE_LOG(logERROR) << "Could not find setting item for " << name << " to set value " << value;
-    }
+    return Apply(name, value, "", Checks{true, in_settings_file_});
+}
+
+SettingOutcome ParameterContainer::Apply(const std::string& name, const std::string& value,
+                                         const std::string& descriptor, Checks checks)
+{
+    ParameterItem* item = FindItemOrNull(name);
+    if (!item)
+        return SettingOutcome::NoSuchSetting();
+    std::string refusal = Refusal(*item, value, checks);
+    if (refusal.empty())
+        refusal = Convert(*item, value);
+    if (!refusal.empty())
+        return SettingOutcome::Refused(name, value, refusal);
+    if (!descriptor.empty())
+        item->descriptor = descriptor;
+    return SettingOutcome::Set();
+}
+
+std::string ParameterContainer::Refusal(const ParameterItem& item, const std::string& value, Checks checks)
+{
+    // Set, it would be saved as a line that reads back as another value or none.
+    if (checks.file_lines && !IsSettingsLineValue(value))
+        return "a settings file's value holds no \"=\", \"#\" or line feed, nor a carriage return at its end";
+    if (checks.range && item.IsOutsideRange(value))
+        return "outside " + item.descriptor;
+    // Set, it would make the file too long for the next start to read any of it.
+    if (checks.file_lines && FileBytesWith(item.name, value) > kMaxSettingsFileBytes)
+        return "too long: the settings file would hold more than " + std::to_string(kMaxSettingsFileBytes) +
+               " bytes";
+    return "";
+}
+
+long long ParameterContainer::FileBytesWith(const std::string& name, const std::string& value)
+{
+    long long bytes = 0;
+    for (const auto& pair : GetNameValuePairs())
+        bytes +=
+            static_cast<long long>(SettingsLine(pair.first, pair.first == name ? value : pair.second).size());
+    return bytes;
 }
 
 void ParameterContainer::KeepInSettingsFile()
@@ -135,7 +213,13 @@ void ParameterContainer::SaveToFile(const std::string& path, bool append)
     const bool readable =
         !append || !PathExists(path) || ReadFileBounded(path, kMaxSettingsFileBytes, content);
     for (const auto& pair : GetNameValuePairs())
-        content += QByteArray::fromStdString(pair.first + "=" + pair.second + "\n");
+        content += QByteArray::fromStdString(SettingsLine(pair.first, pair.second));
+    // A value written straight into its variable may have made the file too long to read.
+    if (content.size() > kMaxSettingsFileBytes) {
+        FILE_LOG(logERROR) << "Could not write the settings file " << path << " : it would hold more than "
+                           << kMaxSettingsFileBytes << " bytes, which no load reads";
+        return;
+    }
     if (!readable || !WriteFileReplacing(path, content)) {
         FILE_LOG(logDEBUG1) << "Could not save file";
         FILE_LOG(logERROR) << "Could not write the settings file " << path;
@@ -164,11 +248,13 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
         // A file written on another system ends its lines in "\r\n".
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::istringstream rest(TextBefore(line, '#'));
-        std::string name;
-        std::string value;
-        if (!std::getline(rest, name, '=') || !std::getline(rest, value, '='))
+        const std::string text = TextBefore(line, '#');
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos)
             return;
+        const std::string name = text.substr(0, equals);
+        // "name=" is an empty text, as a save writes one.
+        const std::string value = TextBefore(text.substr(equals + 1), '=');
         // The name is the object's own; a file does not rename it.
         if (name == kNameSetting && value != GetValueAsString(kNameSetting)) {
             FILE_LOG(logWARNING) << "Ignored the name " << value << " in the settings of "
@@ -176,16 +262,10 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
             return;
         }
         // A file may hold what no widget sets: a number beyond what the code reading the
-        // setting is made for.
-        const ParameterItem* item = FindItemOrNull(name);
-        if (item && item->IsOutsideRange(value)) {
-            FILE_LOG(logWARNING) << "Refused " << name << "=" << value << " in the settings file " << path
-                                 << " : outside " << item->descriptor;
-            return;
-        }
-        // What a stored line gives is taken as it always was.
-        ApplyValue(name, value, "", false);
+        // setting is made for. Any other text a stored line gives is taken as it always was.
+        LogUnset(Apply(name, value, "", Checks{true, false}), logWARNING, " in the settings file " + path,
+                 name, value);
     } catch (...) {
-        // A line that cannot be read changes nothing; ApplyValue has logged its own failures.
+        // A line that cannot be read changes nothing.
     }
 }

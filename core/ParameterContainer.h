@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ParameterItem.h"
+#include "core/SettingOutcome.h"
 #include "core/SettingsConvertorInterface.h"
 #include "core/SettingsLoader.h"
 
@@ -40,13 +41,18 @@ public:
 
     // The value as text (precision -1); "" and an ERROR line on any failure.
     std::string GetValueAsString(const std::string& name);
-    // Sets the value from text, and replaces the descriptor when one is given. Failures
-    // are logged, never thrown; the variable and descriptor then stay as they were. In a
-    // container kept in a settings file, a text that a line cannot carry is such a failure.
+    // Sets the value from text, and replaces the descriptor when one is given. A text the
+    // setting cannot take is refused, with one ERROR line saying what and why, and the
+    // variable and descriptor stay as they were: one that does not read as the setting's type
+    // and, in a container kept in a settings file, one that a line cannot carry or that would
+    // make the file longer than a load reads. A name without an item is an ERROR line too.
     // Emits no signal and leaves the settings-changed flag alone.
-    void SetValue(const std::string& name, const std::string& value, const std::string& descriptor);
-    // From now on the settings are kept in a settings file, so SetValue refuses what its
-    // lines cannot carry; the hub calls it for each record that has a file.
+    SettingOutcome SetValue(const std::string& name, const std::string& value, const std::string& descriptor);
+    // As SetValue without a descriptor, and a number outside the range the setting's
+    // descriptor names is refused too; logs nothing, for the caller reports the outcome.
+    SettingOutcome SetValueWithinRange(const std::string& name, const std::string& value);
+    // From now on the settings are kept in a settings file, so SetValue refuses what the
+    // file cannot carry; the hub calls it for each record that has a file.
     void KeepInSettingsFile();
 
     // Name and value text of every item, in registration order.
@@ -59,16 +65,18 @@ public:
     std::string ToString();
 
     // "name=value" lines, through a temporary file that replaces the old one only when all
-    // of it was written; never through a link. On failure a DEBUG1 and an ERROR line, and
-    // the old file stays as it was.
+    // of it was written; never through a link. A file longer than a load reads (a value
+    // written straight into its variable can make one) is not written. On failure an ERROR
+    // line (after a DEBUG1 line when the write failed), and the old file stays as it was.
     void SaveToFile(const std::string& path, bool append);
     // Applies each line of the file. A missing file is skipped; anything but a regular file
     // of at most 1 MiB is one ERROR line, changes nothing and returns false.
     bool LoadFromFile(const std::string& path);
     // One line of the settings file at path: text from "#" on is dropped, the name runs to
-    // the first "=", the value to a second "=" or the end; nothing is trimmed; no value, no
-    // change. A "_setting_name" other than the object's own, and a number outside the range
-    // that the setting's descriptor names, are ignored with a WARNING.
+    // the first "=", the value to a second "=" or the end (empty after "name="); nothing is
+    // trimmed; a line without "=" changes nothing. A "_setting_name" other than the object's
+    // own, a number outside the range its setting's descriptor names and a text its setting
+    // cannot read are ignored with a WARNING that names the file and says why.
     void ParseSettingLine(std::string line, const std::string& path);
 
     // Entry point of the control text form for this container.
@@ -76,10 +84,18 @@ public:
 
 private:
     void AddItem(ParameterItem item);
-    // SetValue; with line_values_only, a text that a settings-file line cannot carry is
-    // refused.
-    void ApplyValue(const std::string& name, const std::string& value, const std::string& descriptor,
-                    bool line_values_only);
+    // Which refusals apply besides the convertor's: a number outside the range, and what a
+    // settings file cannot carry.
+    struct Checks {
+        bool range;
+        bool file_lines;
+    };
+    SettingOutcome Apply(const std::string& name, const std::string& value, const std::string& descriptor,
+                         Checks checks);
+    // Why the checks refuse the value; "" when they take it.
+    std::string Refusal(const ParameterItem& item, const std::string& value, Checks checks);
+    // The bytes of the settings file that a save would write with the named items at value.
+    long long FileBytesWith(const std::string& name, const std::string& value);
     // The first item of exactly that name, or null.
     ParameterItem* FindItemOrNull(const std::string& name);
 

@@ -11,19 +11,6 @@
 #include <memory>
 #include <utility>
 
-namespace {
-
-double ReadNumberOr(const std::string& text, double fallback)
-{
-    try {
-        return ValueFromText<double>(text);
-    } catch (...) {
-        return fallback;
-    }
-}
-
-}  // namespace
-
 ParameterItem::ParameterItem(std::string item_name, boost::any item_value, std::string item_descriptor)
     : name(std::move(item_name)), value(std::move(item_value)), descriptor(std::move(item_descriptor))
 {
@@ -47,29 +34,15 @@ std::string ParameterItem::GetDescriptorValue(const std::string& key) const
     return GetValue(descriptor, key);
 }
 
-double ParameterItem::GetMin() const
-{
-    return ReadNumberOr(GetDescriptorValue("min"), 0.0);
-}
-
-double ParameterItem::GetMax() const
-{
-    return ReadNumberOr(GetDescriptorValue("max"), 1000.0);
-}
-
 bool ParameterItem::IsOutsideRange(const std::string& text) const
 {
-    if (GetDescriptorValue("other") == "no-limits" ||
-        (GetDescriptorValue("min").empty() && GetDescriptorValue("max").empty()))
-        return false;
     double number = 0.0;
     try {
         number = ValueFromText<double>(text);
     } catch (...) {
         return false;
     }
-    // Hold gives back any number inside the range unchanged, and nothing equals a NaN.
-    return !(SettingRange<double>(descriptor).Hold(number) == number);
+    return !SettingRange<double>(descriptor).Contains(number);
 }
 
 std::vector<std::string> ParameterItem::GetItems() const

@@ -30,12 +30,8 @@ public:
 
     // Value of the key, read lower-cased and without spaces; "" when absent.
     std::string GetDescriptorValue(const std::string& key) const;
-    // "min" as a number, 0.0 when absent or not a number.
-    double GetMin() const;
-    // "max" as a number, 1000.0 when absent or not a number.
-    double GetMax() const;
-    // Whether the text is a number outside the "min"/"max" that the descriptor names. A
-    // descriptor naming neither, or saying "other=no-limits", takes anything; a text that
+    // Whether the text is a number outside the range the descriptor names (SettingRange). A
+    // descriptor naming no bound, or saying "other=no-limits", takes anything; a text that
     // is no number is the convertor's to judge.
     bool IsOutsideRange(const std::string& text) const;
     // The bracketed items of "items" (read case- and space-preserving); empty when absent.

@@ -1,14 +1,20 @@
-// The range a numeric setting's descriptor names ("min=1, max=11"), to hold the value
-// an element uses to it (the variable may hold anything a file or a command put there), and
-// to tell a value outside it (ParameterItem::IsOutsideRange).
-// A bound the descriptor does not name, or "other=no-limits", leaves that side open.
-// OfItems gives the index range of an "items=[A][B]" list.
+// The range a numeric setting's descriptor names ("min=1, max=11"): the one reader of a
+// descriptor's bounds. Elements hold the value they use to it (the variable may hold
+// anything a pipeline file put there), a set from a command or a settings file is judged by
+// it (ParameterItem::IsOutsideRange), and the editors show its ends (ForEditor).
+// A bound is a finite number in the classic form; a bound the descriptor does not name, or
+// "other=no-limits", leaves that side open. For a whole-number T a bound is rounded inward,
+// so what the range holds to is also what it takes. OfItems gives the index range of an
+// "items=[A][B]" list. A plain value.
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "core/Utilities.h"
 
@@ -19,8 +25,31 @@ public:
     {
         if (GetValue(descriptor, "other") == "no-limits")
             return;
-        ReadBound(GetValue(descriptor, "min"), low_);
-        ReadBound(GetValue(descriptor, "max"), high_);
+        const std::optional<double> low = ReadBound(GetValue(descriptor, "min"));
+        const std::optional<double> high = ReadBound(GetValue(descriptor, "max"));
+        if (low)
+            low_ = Inward(*low, true);
+        if (high)
+            high_ = Inward(*high, false);
+        limited_ = low || high;
+    }
+
+    // The ends an editor's slider runs between, "other=no-limits" or not: each named bound;
+    // a side not named sits at 0 below and 1000 above, or 1000 beyond the other bound where
+    // that default would cross it.
+    static SettingRange ForEditor(const std::string& descriptor)
+    {
+        const std::optional<double> named_low = ReadBound(GetValue(descriptor, "min"));
+        const std::optional<double> named_high = ReadBound(GetValue(descriptor, "max"));
+        const double low = named_low                         ? *named_low
+                           : named_high && *named_high < 0.0 ? *named_high - kSpan
+                                                             : 0.0;
+        const double high = named_high ? *named_high : low > kSpan ? low + kSpan : kSpan;
+        SettingRange range("");
+        range.low_ = Inward(low, true);
+        range.high_ = Inward(high, false);
+        range.limited_ = true;
+        return range;
     }
 
     static SettingRange OfItems(const std::string& descriptor)
@@ -29,6 +58,7 @@ public:
         const std::size_t count = ParseItemList(GetValue(descriptor, "items")).size();
         range.low_ = 0;
         range.high_ = static_cast<T>(count == 0 ? 0 : count - 1);
+        range.limited_ = true;
         return range;
     }
 
@@ -40,22 +70,45 @@ public:
         return value > high_ ? high_ : value;
     }
 
+    // Whether Hold gives the value back unchanged; anything, a NaN too, when no bound is named.
+    bool Contains(T value) const { return !limited_ || Hold(value) == value; }
+
+    // Whether the descriptor names a bound (and not "other=no-limits").
+    bool NamesABound() const { return limited_; }
+    T Low() const { return low_; }
+    T High() const { return high_; }
+
 private:
-    static void ReadBound(const std::string& text, T& bound)
+    static constexpr double kSpan = 1000.0;
+
+    // A finite number, with an optional leading "+"; nothing for any other text.
+    static std::optional<double> ReadBound(const std::string& text)
     {
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        if (begin != end && *begin == '+')
+            ++begin;
         double value = 0.0;
-        const char* end = text.data() + text.size();
-        const std::from_chars_result result = std::from_chars(text.data(), end, value);
-        if (text.empty() || result.ec != std::errc() || result.ptr != end)
-            return;
-        // Kept inside T before the conversion, which is undefined outside it.
+        const std::from_chars_result result = std::from_chars(begin, end, value);
+        if (begin == end || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+
+    // The bound in T: rounded inward for whole numbers, and kept inside T before the
+    // conversion, which is undefined outside it.
+    static T Inward(double bound, bool is_low)
+    {
+        if constexpr (std::is_integral_v<T>)
+            bound = is_low ? std::ceil(bound) : std::floor(bound);
         const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
         const double highest = static_cast<double>(std::numeric_limits<T>::max());
-        bound = value <= lowest    ? std::numeric_limits<T>::lowest()
-                : value >= highest ? std::numeric_limits<T>::max()
-                                   : static_cast<T>(value);
+        return bound <= lowest    ? std::numeric_limits<T>::lowest()
+               : bound >= highest ? std::numeric_limits<T>::max()
+                                  : static_cast<T>(bound);
     }
 
     T low_ = std::numeric_limits<T>::lowest();
     T high_ = std::numeric_limits<T>::max();
+    bool limited_ = false;  // a bound is named
 };

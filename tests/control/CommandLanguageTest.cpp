@@ -188,37 +188,49 @@ TEST_F(CommandLanguageTest, QueryAndSet)
     });
 }
 
-// A number outside the "min"/"max" a descriptor names is refused and the value stays;
-// "1000" took one Dilation frame 25 s.
+// A number outside the "min"/"max" a descriptor names is refused and the value stays, with
+// one ERROR line saying what and why; "1000" took one Dilation frame 25 s.
 TEST_F(CommandLanguageTest, SetHoldsNumbersToTheDescriptorsLimits)
 {
     ASSERT_EQ(commander_->ParseCommand("make Blur b"), "b");
     ASSERT_EQ(commander_->ParseCommand("make \"Video In Video\" v"), "v");
+    const std::string failed = "Error, command failed";
+    const std::string width = " of b : outside min=1, max=10";
+    const std::string transparency = " of v : outside min=0, max=1";
     struct Case {
         std::string line;
         std::string reply;
+        std::string logged;  // the one line a refusal logs
     };
     const std::vector<Case> cases = {
-        {"set b _width 0", "Error, command failed"},
-        {"set b _width 11", "Error, command failed"},
-        {"set b _width +11", "Error, command failed"},
-        {"set b _width -1", "Error, command failed"},
-        {"set b _width 2147483647", "Error, command failed"},
-        {"set b _height 1000", "Error, command failed"},
-        {"set v _transparency 1.5", "Error, command failed"},
-        {"set v _transparency nan", "Error, command failed"},
-        {"set v _transparency inf", "Error, command failed"},
-        {"set b _width 10", "Success"},
-        {"set b _width 1", "Success"},
-        {"set v _transparency 0", "Success"},
+        {"set b _width 0", failed, "Refused _width=0" + width},
+        {"set b _width 11", failed, "Refused _width=11" + width},
+        {"set b _width +11", failed, "Refused _width=+11" + width},
+        {"set b _width -1", failed, "Refused _width=-1" + width},
+        {"set b _width 2147483647", failed, "Refused _width=2147483647" + width},
+        {"set b _height 1000", failed, "Refused _height=1000 of b : outside min=1, max=10"},
+        {"set b _height seven", failed, "Refused _height=seven of b : not a value of type int"},
+        {"set b _height 5.5", failed, "Refused _height=5.5 of b : not a value of type int"},
+        {"set b _nothing 1", failed, "Could not set _nothing of b"},
+        {"set v _transparency 1.5", failed, "Refused _transparency=1.5" + transparency},
+        {"set v _transparency nan", failed, "Refused _transparency=nan" + transparency},
+        {"set v _transparency inf", failed, "Refused _transparency=inf" + transparency},
+        {"set b _width 10", "Success", ""},
+        {"set b _width 1", "Success", ""},
+        {"set v _transparency 0", "Success", ""},
         // No limits named: anything the variable can hold.
-        {"set b _position_x 5000", "Success"},
-        {"set b _position_x -5000", "Success"},
+        {"set b _position_x 5000", "Success", ""},
+        {"set b _position_x -5000", "Success", ""},
     };
     for (const Case& c : cases) {
         const std::string before = commander_->ParseCommand("query b") + commander_->ParseCommand("query v");
+        LogCapture log;
         const std::string reply = commander_->ParseCommand(c.line);
         EXPECT_EQ(reply, c.reply) << c.line;
+        const std::vector<std::string> logged =
+            c.logged.empty() ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Exception thrown: " + c.logged};
+        EXPECT_EQ(log.Messages(), logged) << c.line;
         if (reply != "Success") {
             EXPECT_EQ(commander_->ParseCommand("query b") + commander_->ParseCommand("query v"), before)
                 << c.line;

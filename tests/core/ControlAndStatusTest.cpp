@@ -623,3 +623,35 @@ TEST(ControlAndStatusTest, RecordWithAFileRefusesTextsItsLinesCannotCarry)
     kept->settings.SetValue("_text", "a b", "");
     EXPECT_EQ(kept->text.Get(), "a b");
 }
+
+// An empty text is a value like any other: the next run reads it back, not the first value.
+TEST(ControlAndStatusTest, EmptyTextComesBackFromTheSettingsFile)
+{
+    testsupport::ScopedHome home;
+    {
+        ControlAndStatus hub;
+        hub.GetSharedControl<TextRecord>("")->settings.SetValue("_text", "", "");
+        hub.SaveAllControlSettings();
+    }
+    ControlAndStatus next_run;
+    EXPECT_EQ(next_run.GetSharedControl<TextRecord>("")->text.Get(), "");
+}
+
+// A text that would make a record's file too long for the next start to read is refused
+// when set, so the file the close writes still gives back every setting.
+TEST(ControlAndStatusTest, RecordRefusesATextItsFileCouldNotGiveBack)
+{
+    testsupport::ScopedHome home;
+    {
+        ControlAndStatus hub;
+        auto record = hub.GetSharedControl<TextRecord>("");
+        EXPECT_TRUE(record->settings.SetValue("_text", "kept", "").IsSet());
+        EXPECT_TRUE(record->settings.SetValue("_text", std::string(1024 * 1024, 'x'), "").IsRefused());
+        hub.SaveAllControlSettings();
+    }
+    ControlAndStatus next_run;
+    LogCapture capture;
+    EXPECT_EQ(next_run.GetSharedControl<TextRecord>("")->text.Get(), "kept");
+    EXPECT_EQ(capture.LinesWith("[ERROR]"), 0) << capture.Text();
+    EXPECT_EQ(Entries(ControlAndStatus::GetSettingsDirectory()), QStringList{"TextRecord.txt"});
+}

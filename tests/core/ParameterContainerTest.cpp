@@ -123,20 +123,42 @@ TEST(ParameterContainerTest, SetValueConvertsEachType)
     EXPECT_EQ(sample.name, "Renamed");
 }
 
-TEST(ParameterContainerTest, UnreadableValueKeepsVariableAndDescriptor)
+// A value its setting cannot take is refused: one ERROR line says what and why, the
+// outcome tells the caller, and the variable and descriptor stay as they were. A name
+// without an item keeps its own line.
+TEST(ParameterContainerTest, RefusedValueSaysWhyOnceAndChangesNothing)
 {
+    const struct {
+        std::string name;
+        std::string value;
+        std::string line;
+    } cases[] = {
+        {"_count", "many", "Refused _count=many : not a value of type int"},
+        {"_count", "1.5", "Refused _count=1.5 : not a value of type int"},
+        {"_enabled", "true", "Refused _enabled=true : not a value of type bool"},
+        {"_width", "", "Refused _width= : not a value of type int"},
+        {"_path", "a\x01z",
+         "Refused _path=a\\x01z : not valid UTF-8 of characters a stored file holds (no control characters "
+         "but "
+         "tab, line feed and carriage return)"},
+        {"_count", std::string(100, '7') + "\n",
+         "Refused _count=" + std::string(64, '7') + "... (101 bytes) : not a value of type int"},
+        {"_missing", "1", "Could not find setting item for _missing to set value 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Sample sample;
+        const std::string before = sample.settings.ToString();
+        LogCapture capture;
+        const SettingOutcome outcome = sample.settings.SetValue(c.name, c.value, "min=0, max=99");
+        EXPECT_FALSE(outcome.IsSet());
+        EXPECT_EQ(outcome.IsRefused(), c.name != "_missing");
+        EXPECT_EQ(capture.Messages(), std::vector<std::string>{c.line});
+        EXPECT_EQ(sample.settings.ToString(), before);
+        EXPECT_EQ(sample.settings.FindItem("_count").descriptor, "min=0, max=10");
+    }
     Sample sample;
-    LogCapture capture;
-    sample.settings.SetValue("_count", "many", "min=0, max=99");
-    sample.settings.SetValue("_enabled", "true", "");
-    EXPECT_EQ(sample.count.Get(), 5);
-    EXPECT_FALSE(sample.enabled.Get());
-    EXPECT_EQ(sample.settings.FindItem("_count").descriptor, "min=0, max=10");
-    const std::string log = capture.Text();
-    EXPECT_EQ(LoggedLinesWith(log, "Could not find setting item for _count to set value many"), 1);
-    EXPECT_EQ(LoggedLinesWith(log, "Could not find setting item for _enabled to set value true"), 1);
-
-    sample.settings.SetValue("_count", "9", "min=0, max=99");
+    EXPECT_TRUE(sample.settings.SetValue("_count", "9", "min=0, max=99").IsSet());
     EXPECT_EQ(sample.count.Get(), 9);
     EXPECT_EQ(sample.settings.FindItem("_count").descriptor, "min=0, max=99");
 }
@@ -175,6 +197,10 @@ TEST(ParameterContainerTest, ConvertorIsKeptAndMissingConvertorIsReported)
     }
     EXPECT_EQ(container.GetValueAsString("_odd"), "");
     EXPECT_EQ(container.GetValueAsString("_empty"), "");
+    LogCapture capture;
+    EXPECT_TRUE(container.SetValue("_odd", "1", "").IsRefused());
+    EXPECT_EQ(capture.LinesWith("Refused _odd=1 : its type "), 1);
+    EXPECT_EQ(capture.LinesWith("Unserved has no text form"), 1);
 }
 
 TEST(ParameterContainerTest, DefaultIsAppliedLowerCasedWithoutSpaces)
@@ -249,6 +275,8 @@ TEST(ParameterContainerTest, SettingsFileLines)
         {"_count=8# chosen by hand", 8, "/tmp/a b"},
         {"# _count=8", 5, "/tmp/a b"},
         {"_count=", 5, "/tmp/a b"},
+        {"_path=", 5, ""},
+        {"_path=# emptied", 5, ""},
         {"_count", 5, "/tmp/a b"},
         {"", 5, "/tmp/a b"},
         {"_count = 8", 5, "/tmp/a b"},
@@ -290,19 +318,28 @@ TEST(ParameterContainerTest, LoadingAFileWithCommentsAndWindowsLineEnds)
     EXPECT_EQ(untouched.count.Get(), 5);
 }
 
-// A file may hold any number. One outside the range its setting names is refused with one
-// WARNING naming the file and the setting, and the setting keeps its value; a text that is
-// no number is the convertor's to refuse, with SetValue's ERROR.
+// A file may hold any number. One outside the range its setting names, or a text that is no
+// number, is refused with one WARNING naming the file, the setting and why, and the setting
+// keeps its value.
 TEST(ParameterContainerTest, SettingsFileNumberOutsideItsRangeIsRefused)
 {
     const struct {
         const char* text;
-        double rate;  // "_global_frame_rate" afterwards; it starts at 30
-        bool refused;
+        double rate;      // "_global_frame_rate" afterwards; it starts at 30
+        const char* why;  // nullptr when taken
     } cases[] = {
-        {"12.5", 12.5, false}, {"0.3", 0.3, false},   {"150", 150.0, false}, {"0.01", 30.0, true},
-        {"150.5", 30.0, true}, {"1e-12", 30.0, true}, {"-1", 30.0, true},    {"nan", 30.0, true},
-        {"inf", 30.0, true},   {"-inf", 30.0, true},  {"fast", 30.0, false},
+        {"12.5", 12.5, nullptr},
+        {"0.3", 0.3, nullptr},
+        {"150", 150.0, nullptr},
+        {"0.01", 30.0, "outside min=0.3, max=150"},
+        {"150.5", 30.0, "outside min=0.3, max=150"},
+        {"1e-12", 30.0, "outside min=0.3, max=150"},
+        {"-1", 30.0, "outside min=0.3, max=150"},
+        {"nan", 30.0, "outside min=0.3, max=150"},
+        {"inf", 30.0, "outside min=0.3, max=150"},
+        {"-inf", 30.0, "outside min=0.3, max=150"},
+        {"fast", 30.0, "not a value of type double"},
+        {"", 30.0, "not a value of type double"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -314,10 +351,12 @@ TEST(ParameterContainerTest, SettingsFileNumberOutsideItsRangeIsRefused)
         EXPECT_TRUE(record.settings.LoadFromFile(path));
         EXPECT_TRUE(record.limit_frame_rate.Get());
         EXPECT_EQ(record.global_frame_rate.Get(), c.rate);
-        EXPECT_EQ(capture.LinesWith("[WARNING]"), c.refused ? 1 : 0) << capture.Text();
-        EXPECT_EQ(
-            capture.LinesWith(std::string("_global_frame_rate=") + c.text + " in the settings file " + path),
-            c.refused ? 1 : 0);
+        const std::vector<std::string> expected =
+            c.why ? std::vector<std::string>{std::string("Refused _global_frame_rate=") + c.text +
+                                             " in the settings file " + path + " : " + c.why}
+                  : std::vector<std::string>{};
+        EXPECT_EQ(capture.Messages(), expected);
+        EXPECT_EQ(capture.LinesWith("[WARNING]"), c.why ? 1 : 0);
     }
 }
 
@@ -343,7 +382,10 @@ TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
         LogCapture capture;
         kept.settings.SetValue("_path", c.text, "");
         EXPECT_EQ(kept.path.Get(), c.carried ? c.text : "/tmp/a b");
-        EXPECT_EQ(capture.LinesWith("Could not find setting item for _path"), c.carried ? 0 : 1);
+        EXPECT_EQ(capture.LinesWith("Refused _path="), c.carried ? 0 : 1);
+        EXPECT_EQ(capture.LinesWith(" : a settings file's value holds no \"=\", \"#\" or line feed"),
+                  c.carried ? 0 : 1);
+        EXPECT_EQ(capture.LinesWith("Could not find setting item"), 0);
         if (!c.carried)
             continue;
         testsupport::TempDir dir;
@@ -357,6 +399,91 @@ TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
     kept.settings.KeepInSettingsFile();
     kept.settings.ParseSettingLine("_path=x\r\r", "Sample.txt");
     EXPECT_EQ(kept.path.Get(), "x\r");
+}
+
+// A record with two free texts, kept in a settings file as the hub keeps its records.
+class TwoTexts : public ControlBaseClass {
+public:
+    TwoTexts() : ControlBaseClass("TwoTexts")
+    {
+        settings.AddSetting("_first", &first, "");
+        settings.AddSetting("_second", &second, "");
+        settings.KeepInSettingsFile();
+    }
+
+    ThreadSafeVariable<std::string> first;
+    ThreadSafeVariable<std::string> second;
+};
+
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
+// The bytes of the record's file with both texts empty.
+std::size_t EmptyFileBytes()
+{
+    testsupport::TempDir dir;
+    TwoTexts record;
+    record.settings.SaveToFile(dir.File("TwoTexts.txt"), false);
+    return ReadFile(dir.File("TwoTexts.txt")).size();
+}
+
+// A text is refused when with it the record's file would be longer than a load reads, one
+// text or several together; what is taken saves and reads back.
+TEST(ParameterContainerTest, KeptInASettingsFileRefusesATextThatMakesTheFileTooLong)
+{
+    const std::size_t room = kMaxFileBytes - EmptyFileBytes();
+    const struct {
+        std::size_t first;
+        std::size_t second;
+        bool second_taken;
+    } cases[] = {
+        {room, 0, true},
+        {room - 1, 1, true},
+        {room - 1, 2, false},
+        {room / 2 + 1, room / 2 + 1, false},
+        {room / 2, room / 2, true},
+        {0, room + 1, false},
+        {0, 2 * kMaxFileBytes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        TwoTexts record;
+        ASSERT_TRUE(record.settings.SetValue("_first", std::string(c.first, 'a'), "").IsSet());
+        LogCapture capture;
+        const SettingOutcome outcome = record.settings.SetValue("_second", std::string(c.second, 'b'), "");
+        EXPECT_EQ(outcome.IsSet(), c.second_taken);
+        EXPECT_EQ(record.second.Get().size(), c.second_taken ? c.second : 0u);
+        EXPECT_EQ(capture.LinesWith("[ERROR]"), c.second_taken ? 0 : 1);
+        EXPECT_EQ(capture.LinesWith(" : too long: the settings file would hold more than 1048576 bytes"),
+                  c.second_taken ? 0 : 1);
+
+        testsupport::TempDir dir;
+        record.settings.SaveToFile(dir.File("TwoTexts.txt"), false);
+        TwoTexts read;
+        EXPECT_TRUE(read.settings.LoadFromFile(dir.File("TwoTexts.txt")));
+        EXPECT_EQ(read.settings.GetNameValuePairs(), record.settings.GetNameValuePairs());
+    }
+    // A container saved only in pipeline files has no such bound.
+    Sample pipeline_only;
+    EXPECT_TRUE(pipeline_only.settings.SetValue("_path", std::string(kMaxFileBytes + 1, 'p'), "").IsSet());
+}
+
+// A text written straight into its variable can still make the file too long: the save
+// then keeps the old file, which the next start reads, rather than one it would refuse.
+TEST(ParameterContainerTest, SaveKeepsTheOldFileRatherThanOneTooLongToRead)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("TwoTexts.txt");
+    TwoTexts record;
+    record.first.Set("kept");
+    record.settings.SaveToFile(path, false);
+    const std::string saved = ReadFile(path);
+    record.second.Set(std::string(kMaxFileBytes, 'b'));
+    LogCapture capture;
+    record.settings.SaveToFile(path, false);
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"Could not write the settings file " + path +
+                                       " : it would hold more than 1048576 bytes, which no load reads"});
 }
 
 // What lies at a settings file's path may be anything; only a regular file of at most 1 MiB

@@ -1,7 +1,6 @@
 #include "core/ParameterItem.h"
 
 #include "core/ThreadSafeVariable.h"
-#include "ScopedCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +13,6 @@ ParameterItem ItemWith(const std::string& descriptor)
 {
     static int variable = 0;
     return ParameterItem("_setting", boost::any(&variable), descriptor);
-}
-
-struct RangeCase {
-    std::string descriptor;
-    double min;
-    double max;
-};
-
-TEST(ParameterItemTest, MinAndMaxWithTheirDefaults)
-{
-    const std::vector<RangeCase> cases = {
-        {"min=1, max=10", 1.0, 10.0},      {"", 0.0, 1000.0},
-        {"min=0.3, max=150", 0.3, 150.0},  {"min=1, max=60", 1.0, 60.0},
-        {"max=wide", 0.0, 1000.0},         {"min=, max=", 0.0, 1000.0},
-        {"MIN = 2 , Max = 20", 2.0, 20.0}, {"type=hidden", 0.0, 1000.0},
-        {"min 5, max=7", 0.0, 7.0},        {"min=-5=3, max=2.5e2", -5.0, 250.0},
-    };
-    for (const RangeCase& c : cases) {
-        const ParameterItem item = ItemWith(c.descriptor);
-        EXPECT_DOUBLE_EQ(item.GetMin(), c.min) << c.descriptor;
-        EXPECT_DOUBLE_EQ(item.GetMax(), c.max) << c.descriptor;
-    }
 }
 
 // A number outside a bound the descriptor names; a text that is no number is left to the
@@ -64,25 +41,14 @@ TEST(ParameterItemTest, OutsideRangeIsANumberBeyondANamedBound)
         {"min=1", "1e300", false},
         {"min=1", "inf", true},
         {"min=0, max=10, other=no-limits", "1e6", false},
+        {"min=+2, max=5", "1", true},
+        {"min=nan, max=5", "-1e300", false},
+        {"min=one", "nan", false},
         {"", "nan", false},
         {"type=hidden", "-inf", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ItemWith(c.descriptor).IsOutsideRange(c.text), c.outside) << c.descriptor << " " << c.text;
-}
-
-TEST(ParameterItemTest, NumbersReadInTheClassicLocale)
-{
-    double min = 0.0;
-    double max = 0.0;
-    {
-        const ScopedCommaLocale comma_locale;
-        const ParameterItem item = ItemWith("min=0.5, max=1500");
-        min = item.GetMin();
-        max = item.GetMax();
-    }
-    EXPECT_DOUBLE_EQ(min, 0.5);
-    EXPECT_DOUBLE_EQ(max, 1500.0);
 }
 
 struct ItemsCase {

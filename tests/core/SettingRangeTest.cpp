@@ -1,9 +1,13 @@
 #include "core/SettingRange.h"
 
+#include "core/ParameterItem.h"
+#include "ScopedCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -51,6 +55,90 @@ TEST(SettingRangeTest, ItemsGiveTheirIndexRange)
     EXPECT_EQ(0, range.Hold(kIntMin));
     EXPECT_EQ(1, range.Hold(1));
     EXPECT_EQ(2, range.Hold(kIntMax));
+}
+
+TEST(SettingRangeTest, IntegerBoundsAreRoundedInward)
+{
+    const SettingRange<int> range("min=1.9, max=7.9");
+    EXPECT_EQ(2, range.Hold(1));
+    EXPECT_EQ(7, range.Hold(8));
+    EXPECT_FALSE(range.Contains(1));
+    EXPECT_TRUE(range.Contains(2));
+    EXPECT_EQ(-1, SettingRange<int>("min=-2.5, max=-0.5").Hold(0));
+}
+
+// A bound that is no finite number is not named; a "+" before one is read.
+TEST(SettingRangeTest, OnlyAFiniteNumberIsABound)
+{
+    const struct {
+        const char* descriptor;
+        bool limited;
+    } cases[] = {
+        {"min=1", true},    {"max=+2", true},         {"min=nan", false},
+        {"max=inf", false}, {"min=-inf", false},      {"min=0x10", false},
+        {"min=1,5", true},  {"min=low, max=", false}, {"other=no-limits, min=1", false},
+    };
+    for (const auto& c : cases) {
+        const SettingRange<double> range(c.descriptor);
+        EXPECT_EQ(!(range.Contains(-1e300) && range.Contains(1e300)), c.limited) << c.descriptor;
+    }
+}
+
+// The ends an editor's slider shows: the named bounds, or 0 and 1000 for a side not named
+// (1000 beyond the other bound where the default would cross it), with or without limits.
+TEST(SettingRangeTest, EditorEndsWithTheirDefaults)
+{
+    const struct {
+        const char* descriptor;
+        double low;
+        double high;
+    } cases[] = {
+        {"min=1, max=10", 1.0, 10.0},
+        {"", 0.0, 1000.0},
+        {"min=0.3, max=150", 0.3, 150.0},
+        {"max=wide", 0.0, 1000.0},
+        {"min=, max=", 0.0, 1000.0},
+        {"MIN = 2 , Max = 20", 2.0, 20.0},
+        {"type=hidden", 0.0, 1000.0},
+        {"min 5, max=7", 0.0, 7.0},
+        {"min=-5=3, max=2.5e2", -5.0, 250.0},
+        {"min=0, max=10, other=no-limits", 0.0, 10.0},
+        {"min=5", 5.0, 1000.0},
+        {"max=500", 0.0, 500.0},
+        {"max=-5", -1005.0, -5.0},
+        {"min=5000", 5000.0, 6000.0},
+        {"min=nan, max=inf", 0.0, 1000.0},
+    };
+    for (const auto& c : cases) {
+        const SettingRange<double> ends = SettingRange<double>::ForEditor(c.descriptor);
+        EXPECT_DOUBLE_EQ(ends.Low(), c.low) << c.descriptor;
+        EXPECT_DOUBLE_EQ(ends.High(), c.high) << c.descriptor;
+    }
+}
+
+// Every value an editor offers is one that a set from a command or a settings file takes.
+TEST(SettingRangeTest, EditorEndsLieInsideTheRange)
+{
+    static int variable = 0;
+    for (const char* descriptor : {"min=1, max=10", "", "min=5", "max=-5", "min=5000", "min=1.9, max=7.9",
+                                   "min=-2.5, max=-0.5", "min=0.5", "max=0.5"}) {
+        const SettingRange<int> ends = SettingRange<int>::ForEditor(descriptor);
+        const ParameterItem item("_value", boost::any(&variable), descriptor);
+        for (const int end : {ends.Low(), ends.High()}) {
+            EXPECT_FALSE(item.IsOutsideRange(std::to_string(end))) << descriptor << " " << end;
+            EXPECT_EQ(SettingRange<int>(descriptor).Hold(end), end) << descriptor << " " << end;
+        }
+        EXPECT_LE(ends.Low(), ends.High()) << descriptor;
+    }
+}
+
+TEST(SettingRangeTest, BoundsAreReadInTheClassicLocale)
+{
+    const ScopedCommaLocale comma_locale;
+    const SettingRange<double> ends = SettingRange<double>::ForEditor("min=0.5, max=1500");
+    EXPECT_DOUBLE_EQ(ends.Low(), 0.5);
+    EXPECT_DOUBLE_EQ(ends.High(), 1500.0);
+    EXPECT_FALSE(SettingRange<double>("min=0.5, max=1500").Contains(1600));
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "ui/TimerTicks.h"
 #include "ui/display/MainDisplayWidget.h"
 #include "ui/settings/GUISettingItem.h"
+#include "ui/settings/ThreadDoubleSettingItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QPointer>
 #include <QSpinBox>
 #include <boost/make_shared.hpp>
@@ -91,6 +93,20 @@ protected:
     GUISettingItem* Make(const std::string& name, boost::any value, const std::string& descriptor)
     {
         return MakeSettingWidget(ParameterItem(name, value, descriptor), hub_, &parent_);
+    }
+
+    // The editor of a variable holding value shows a spin box from minimum to maximum.
+    template <typename SpinBox, typename T>
+    void ExpectSpinBoxRange(const std::string& descriptor, T value, T minimum, T maximum)
+    {
+        ThreadSafeVariable<T> variable{value};
+        GUISettingItem* editor = Make("_value", &variable, descriptor);
+        ASSERT_NE(editor, nullptr) << descriptor;
+        auto* spin_box = editor->findChild<SpinBox*>();
+        ASSERT_NE(spin_box, nullptr) << descriptor;
+        EXPECT_EQ(spin_box->minimum(), minimum) << descriptor;
+        EXPECT_EQ(spin_box->maximum(), maximum) << descriptor;
+        delete editor;
     }
 
     testsupport::ScopedHome home_;
@@ -172,7 +188,9 @@ TEST_F(MakeSettingWidgetTest, EachHeldTypeAndDescriptorGetsItsEditorAndKeepsItsV
     }
 }
 
-TEST_F(MakeSettingWidgetTest, IntegerRangeIsTruncatedTowardZero)
+// The ends are the setting's range (rounded inward, so every value offered is one a set
+// takes) or its defaults.
+TEST_F(MakeSettingWidgetTest, IntegerRangeIsTheSettingsRange)
 {
     struct Case {
         std::string descriptor;
@@ -181,20 +199,54 @@ TEST_F(MakeSettingWidgetTest, IntegerRangeIsTruncatedTowardZero)
         int value;  // inside the range, which the editor widens to show any other
     };
     const std::vector<Case> cases = {
-        {"min=1.9, max=7.9", 1, 7, 3},
-        {"", 0, 1000, 3},
-        {"min=-2.5, max=-0.5", -2, 0, -1},
-        {"min=low, max=high", 0, 1000, 3},
+        {"min=1.9, max=7.9", 2, 7, 3},     {"", 0, 1000, 3},          {"min=-2.5, max=-0.5", -2, -1, -1},
+        {"min=low, max=high", 0, 1000, 3}, {"max=-5", -1005, -5, -6}, {"min=5000", 5000, 6000, 5001},
     };
-    ThreadSafeVariable<int> value;
-    for (const Case& c : cases) {
-        value.Set(c.value);
-        GUISettingItem* editor = Make("_value", &value, c.descriptor);
-        ASSERT_NE(editor, nullptr) << c.descriptor;
-        auto* spin_box = editor->findChild<QSpinBox*>();
-        ASSERT_NE(spin_box, nullptr) << c.descriptor;
-        EXPECT_EQ(spin_box->minimum(), c.minimum) << c.descriptor;
-        EXPECT_EQ(spin_box->maximum(), c.maximum) << c.descriptor;
+    for (const Case& c : cases)
+        ExpectSpinBoxRange<QSpinBox>(c.descriptor, c.value, c.minimum, c.maximum);
+}
+
+TEST_F(MakeSettingWidgetTest, DoubleRangeIsTheSettingsRange)
+{
+    const struct {
+        const char* descriptor;
+        double minimum;
+        double maximum;
+        double value;
+    } cases[] = {
+        {"min=0.3, max=150", 0.3, 150.0, 30.0},
+        {"", 0.0, 1000.0, 3.0},
+        {"max=-5", -1005.0, -5.0, -6.0},
+    };
+    for (const auto& c : cases)
+        ExpectSpinBoxRange<QDoubleSpinBox>(c.descriptor, c.value, c.minimum, c.maximum);
+}
+
+// A number typed after the label's flip to a free number stays inside a range the
+// descriptor names, which "set" and a settings file would hold it to; without one it goes.
+TEST_F(MakeSettingWidgetTest, DoubleEditorWritesOnlyWhatItsRangeTakes)
+{
+    const struct {
+        const char* descriptor;
+        double written;
+    } cases[] = {
+        {"min=0.3, max=150", 150.0},
+        {"max=10", 10.0},
+        {"", 500.0},
+        {"other=no-limits", 500.0},
+        {"min=0, max=1, other=no-limits", 500.0},
+    };
+    for (const auto& c : cases) {
+        ThreadSafeVariable<double> rate{30.0};
+        GUISettingItem* editor = Make("_rate", &rate, c.descriptor);
+        auto* double_editor = qobject_cast<ThreadDoubleSettingItem*>(editor);
+        ASSERT_NE(double_editor, nullptr) << c.descriptor;
+        if (!double_editor->IsNoLimits())
+            double_editor->ToggleMode();
+        double_editor->SpinBox()->setValue(500.0);
+        EXPECT_EQ(rate.Get(), c.written) << c.descriptor;
+        const ParameterItem item("_rate", &rate, c.descriptor);
+        EXPECT_FALSE(item.IsOutsideRange(ValueToText(rate.Get()))) << c.descriptor;
         delete editor;
     }
 }

@@ -80,6 +80,27 @@ TEST_F(ThreadDoubleSettingItemTest, AClickOnTheLabelFlipsTheModeWithoutWriting)
     EXPECT_EQ(updates.count(), 0);
 }
 
+// Held to its range, the editor still flips to a free number, but what it writes stays inside.
+TEST_F(ThreadDoubleSettingItemTest, HeldToItsRangeNoLimitsModeWritesOnlyInsideIt)
+{
+    const struct {
+        bool held;
+        double input;
+        double written;
+    } cases[] = {
+        {true, 5.0, 1.0}, {true, -3.0, 0.0}, {true, 0.25, 0.25}, {false, 5.0, 5.0}, {false, -3.0, -3.0}};
+    for (const auto& c : cases) {
+        ThreadSafeVariable<double> gain(0.5);
+        ThreadDoubleSettingItem editor(&gain, "Gain", 0.0, 1.0, nullptr);
+        editor.HoldToRange(c.held);
+        testsupport::Click(editor.Label(), QPoint(2, 2));
+        ASSERT_TRUE(editor.IsNoLimits());
+        editor.SpinBox()->setValue(c.input);
+        EXPECT_EQ(gain.Get(), c.written) << c.held << " " << c.input;
+        EXPECT_EQ(editor.SpinBox()->value(), c.written) << c.held << " " << c.input;
+    }
+}
+
 TEST_F(ThreadDoubleSettingItemTest, ASliderClickWritesOnceAndTheSpinBoxFollows)
 {
     ThreadSafeVariable<double> gain(0.0);

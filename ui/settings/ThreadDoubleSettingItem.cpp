@@ -55,6 +55,11 @@ void ThreadDoubleSettingItem::SetNoLimits(bool on)
     ShowInSpinBox(value);
 }
 
+void ThreadDoubleSettingItem::HoldToRange(bool on)
+{
+    held_to_range_ = on;
+}
+
 void ThreadDoubleSettingItem::ToggleMode()
 {
     SetNoLimits(!no_limits_);
@@ -70,7 +75,7 @@ void ThreadDoubleSettingItem::ShowInSpinBox(double value)
 
 double ThreadDoubleSettingItem::Write(double value)
 {
-    if (!no_limits_)
+    if (!no_limits_ || held_to_range_)
         value = std::clamp(value, minimum_, maximum_);
     variable_->Set(value);
     return value;

@@ -1,7 +1,8 @@
 #pragma once
 // Editor of a floating-point setting: a slider (or, in no-limits mode, a drag-to-change
 // number) beside a spin box, under a label whose click flips the mode. User input is
-// held to [minimum, maximum] except in no-limits mode, where any double goes.
+// held to [minimum, maximum] except in no-limits mode, where any double goes unless the
+// editor is held to its range.
 
 #include "ui/settings/GUISettingItem.h"
 
@@ -22,6 +23,9 @@ public:
     void SetUpdate(bool on);
     void SetNoLimits(bool on);
     bool IsNoLimits() const { return no_limits_; }
+    // On: input stays in [minimum, maximum] in no-limits mode too, for a setting whose
+    // descriptor names a range that a value outside would be refused by.
+    void HoldToRange(bool on);
 
     ClickableLabel* Label() const { return label_; }
     ValueSelector* Selector() const { return selector_; }
@@ -49,6 +53,7 @@ private:
     double maximum_;
     bool emit_update_;
     bool no_limits_ = false;
+    bool held_to_range_ = false;
     bool update_ = false;
     ClickableLabel* label_;
     ValueSelector* selector_;

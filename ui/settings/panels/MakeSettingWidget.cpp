@@ -6,10 +6,10 @@
 #include "core/MainDisplayControls.h"
 #include "core/ParameterItem.h"
 #include "core/PreviewControls.h"
+#include "core/SettingRange.h"
 #include "core/SubImageControls.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/Utilities.h"
-#include "ui/controls/IntConversions.h"
 #include "ui/display/MainDisplayWidget.h"
 #include "ui/display/PlaybackControlWidget.h"
 #include "ui/display/PreviewWidget.h"
@@ -40,8 +40,6 @@ namespace {
 // What the descriptor says, read once per setting.
 struct Hints {
     bool update = false;
-    double min = 0.0;
-    double max = 1000.0;
     QString label;
     std::string type;
     std::string other;
@@ -52,8 +50,6 @@ Hints ReadHints(const ParameterItem& item)
 {
     Hints hints;
     hints.update = item.GetDescriptorValue("update") == "true";
-    hints.max = item.GetMax();
-    hints.min = item.GetMin();
     hints.label = QString::fromStdString(MakeLabelFromName(item.name));
     hints.type = item.GetDescriptorValue("type");
     hints.other = item.GetDescriptorValue("other");
@@ -84,12 +80,16 @@ std::optional<int> ReadInt(const std::string& text)
     return value;
 }
 
-GUISettingItem* MakeDoubleEditor(ThreadSafeVariable<double>* variable, const Hints& hints, QWidget* parent)
+GUISettingItem* MakeDoubleEditor(ThreadSafeVariable<double>* variable, const ParameterItem& item,
+                                 const Hints& hints, QWidget* parent)
 {
+    const SettingRange<double> ends = SettingRange<double>::ForEditor(item.descriptor);
     // The mode goes in with construction, before the first value is shown.
-    auto* editor = new ThreadDoubleSettingItem(variable, hints.label, hints.min, hints.max, parent, true,
+    auto* editor = new ThreadDoubleSettingItem(variable, hints.label, ends.Low(), ends.High(), parent, true,
                                                hints.other == "no-limits");
     editor->SetUpdate(hints.update);
+    // The label's flip to a free number must not give a value that "set" and a settings file refuse.
+    editor->HoldToRange(SettingRange<double>(item.descriptor).NamesABound());
     return editor;
 }
 
@@ -114,12 +114,14 @@ GUISettingItem* MakeBoolEditor(ThreadSafeVariable<bool>* variable, const Paramet
     return new ThreadBoolSettingItem(variable, hints.label, parent, true, reset);
 }
 
-GUISettingItem* MakeIntEditor(ThreadSafeVariable<int>* variable, const Hints& hints, QWidget* parent)
+GUISettingItem* MakeIntEditor(ThreadSafeVariable<int>* variable, const ParameterItem& item,
+                              const Hints& hints, QWidget* parent)
 {
     if (!hints.items.empty())
         return new IntComboBoxSettingItem(variable, hints.label, hints.items, parent, nullptr);
-    auto* editor = new ThreadIntSettingItem(variable, hints.label, TruncateToInt(hints.min),
-                                            TruncateToInt(hints.max), parent, true, QStringList());
+    const SettingRange<int> ends = SettingRange<int>::ForEditor(item.descriptor);
+    auto* editor =
+        new ThreadIntSettingItem(variable, hints.label, ends.Low(), ends.High(), parent, true, QStringList());
     editor->SetOdd(hints.other == "odd");
     editor->SetNoLimits(hints.other == "no-limits");
     editor->SetUpdate(hints.update);
@@ -157,7 +159,7 @@ GUISettingItem* BuildEditor(const ParameterItem& item, const Hints& hints,
                             const boost::shared_ptr<ControlAndStatus>& hub, QWidget* parent)
 {
     if (auto* variable = Held<ThreadSafeVariable<double>>(item))
-        return MakeDoubleEditor(variable, hints, parent);
+        return MakeDoubleEditor(variable, item, hints, parent);
     if (auto* variable = Held<ThreadSafeVariable<cv::Scalar>>(item))
         return new ThreadColourSettingItem(variable, hints.label, parent);
     if (auto* frame_number = Held<FrameNumber>(item))
@@ -169,7 +171,7 @@ GUISettingItem* BuildEditor(const ParameterItem& item, const Hints& hints,
     if (auto* variable = Held<ThreadSafeVariable<bool>>(item))
         return MakeBoolEditor(variable, item, hints, hub.get(), parent);
     if (auto* variable = Held<ThreadSafeVariable<int>>(item))
-        return MakeIntEditor(variable, hints, parent);
+        return MakeIntEditor(variable, item, hints, parent);
     if (auto* controls = Held<boost::shared_ptr<MainDisplayControls>>(item)) {
         OpenMainDisplay(*controls, hub);
         return nullptr;
