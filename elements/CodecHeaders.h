@@ -24,5 +24,5 @@ void ReadSunRasterHeader(const ByteView& bytes, PictureHeader& header);
 
 // Sets the size and the samples of the unchanged picture; a width or height of zero sets
 // nothing.
-void SetDecodedPicture(PictureHeader& header, std::uint64_t width, std::uint64_t height, std::uint64_t channels,
-                       std::uint64_t sample_bytes);
+void SetDecodedPicture(PictureHeader& header, std::uint64_t width, std::uint64_t height,
+                       std::uint64_t channels, std::uint64_t sample_bytes);

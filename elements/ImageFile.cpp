@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/ImageConversions.h"
 #include "elements/ExifOrientation.h"
+#include "elements/OpenCvPixelLimit.h"
 #include "elements/PictureBudget.h"
 #include "elements/PictureHeader.h"
 
@@ -16,60 +16,17 @@ namespace {
 
 std::atomic<std::uint64_t> decoded{0};
 
-// OpenCV's own pixel limit, as its variable "OPENCV_IO_MAX_IMAGE_PIXELS" gives it.
-char kOpenCvLimit[] = "OPENCV_IO_MAX_IMAGE_PIXELS=268435456";
-constexpr std::size_t kOpenCvLimitName = sizeof("OPENCV_IO_MAX_IMAGE_PIXELS=") - 1;
-static_assert(kMaxPicturePixels == 268435456, "kOpenCvLimit says kMaxPicturePixels");
+// Holds every signature read here; the size may lie further in (a JPEG's frame header comes
+// after its EXIF and colour profile segments), but is read from the whole file for a frame.
+constexpr std::size_t kSignatureBytes = 4096;
 
-// Entries of the environment that no library reads as it loads: the shell's own.
-const char* const kIdleEntries[] = {
-    "_=", "OLDPWD=", "SHLVL=", "PWD=", "TERM=", "SHELL=", "HOSTNAME=", "LOGNAME="};
 char* displaced_entry = nullptr;
 
-// Whether a value of OPENCV_IO_MAX_IMAGE_PIXELS, as OpenCV reads it (digits, then "KB" or "MB"
-// or nothing), is no more than kMaxPicturePixels.
-bool KeepsWithinLimit(const char* value)
-{
-    std::uint64_t number = 0;
-    std::size_t digits = 0;
-    for (; value[digits] >= '0' && value[digits] <= '9'; ++digits) {
-        if (digits >= 12)
-            return false;
-        number = number * 10 + std::uint64_t(value[digits] - '0');
-    }
-    const char* suffix = value + digits;
-    const std::uint64_t unit =
-        *suffix == 0 ? 1
-        : std::strcmp(suffix, "KB") == 0 || std::strcmp(suffix, "Kb") == 0 || std::strcmp(suffix, "kb") == 0
-            ? 1024
-        : std::strcmp(suffix, "MB") == 0 || std::strcmp(suffix, "Mb") == 0 || std::strcmp(suffix, "mb") == 0
-            ? 1024 * 1024
-            : 0;
-    return digits > 0 && unit != 0 && number * unit <= kMaxPicturePixels;
-}
-
-// OpenCV reads its limit once, as its library loads. The C library sets up its environment
-// only after the executable's .preinit_array has run, from the same array, so this changes the
-// array itself: the limit takes the place of a larger one, or of an entry no library reads
-// as it loads, which goes back before main. With neither, OpenCV keeps its own limit and the
-// header check alone holds.
+// The C library sets up its environment from the process's array only after the executable's
+// .preinit_array has run, and OpenCV reads its limit as its library loads, right after.
 void LimitOpenCvPictures(int, char**, char** environment)
 {
-    char** idle = nullptr;
-    for (char** entry = environment; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, kOpenCvLimit, kOpenCvLimitName) == 0) {
-            if (!KeepsWithinLimit(*entry + kOpenCvLimitName))
-                *entry = kOpenCvLimit;
-            return;
-        }
-        for (const char* name : kIdleEntries)
-            if (!idle && std::strncmp(*entry, name, std::strlen(name)) == 0)
-                idle = entry;
-    }
-    if (idle) {
-        displaced_entry = *idle;
-        *idle = kOpenCvLimit;
-    }
+    displaced_entry = PutOpenCvPixelLimit(environment);
 }
 
 __attribute__((section(".preinit_array"),
@@ -81,10 +38,6 @@ __attribute__((constructor)) void PutBackDisplacedEntry()
     if (displaced_entry)
         putenv(displaced_entry);
 }
-
-// Holds every signature read here; the size may lie further in (a JPEG's frame header comes
-// after its EXIF and colour profile segments), but is read from the whole file for a frame.
-constexpr std::size_t kSignatureBytes = 4096;
 
 // OpenCV hands on the samples of a netpbm or PAM file as stored, but for the 8-bit text
 // forms, which it scales itself, and a PAM of largest value 1, which it reads as bits of 0

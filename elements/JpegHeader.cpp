@@ -33,8 +33,10 @@ std::uint64_t CoefficientBytes(jpeg_decompress_struct& info)
     std::uint64_t bytes = 0;
     for (int i = 0; i < info.num_components; ++i) {
         const jpeg_component_info& component = info.comp_info[i];
-        const std::uint64_t columns = std::uint64_t(component.width_in_blocks) + unsigned(component.h_samp_factor);
-        const std::uint64_t rows = std::uint64_t(component.height_in_blocks) + unsigned(component.v_samp_factor);
+        const std::uint64_t columns =
+            std::uint64_t(component.width_in_blocks) + unsigned(component.h_samp_factor);
+        const std::uint64_t rows =
+            std::uint64_t(component.height_in_blocks) + unsigned(component.v_samp_factor);
         bytes = SaturatingSum({bytes, SaturatingProduct({columns, rows, 64 * sizeof(JCOEF)})});
     }
     return bytes;

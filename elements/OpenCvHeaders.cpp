@@ -116,8 +116,9 @@ std::optional<PamField> PamIdentifier(const std::string& identifier)
     const struct {
         const char* name;
         PamField field;
-    } fields[] = {{"ENDHDR", PamField::kEnd},    {"HEIGHT", PamField::kHeight},   {"WIDTH", PamField::kWidth},
-                  {"DEPTH", PamField::kDepth},   {"MAXVAL", PamField::kMaxValue}, {"TUPLTYPE", PamField::kTupleType}};
+    } fields[] = {{"ENDHDR", PamField::kEnd},      {"HEIGHT", PamField::kHeight},
+                  {"WIDTH", PamField::kWidth},     {"DEPTH", PamField::kDepth},
+                  {"MAXVAL", PamField::kMaxValue}, {"TUPLTYPE", PamField::kTupleType}};
     for (const auto& f : fields)
         if (identifier == f.name)
             return f.field;
@@ -286,7 +287,8 @@ void ReadBmpHeader(const ByteView& bytes, PictureHeader& header)
     if (compression < 0 || compression > 3)
         return;
     if (known && bits <= 8) {
-        const std::uint64_t entries = colours_used == 0 ? std::uint64_t(1) << bits : std::uint64_t(colours_used);
+        const std::uint64_t entries =
+            colours_used == 0 ? std::uint64_t(1) << bits : std::uint64_t(colours_used);
         known = colours_used >= 0 && colours_used <= 256 && bytes.Has(after_info, entries * 4);
     } else if (known && bits == 16 && fields) {
         const std::uint64_t red = bytes.Little(after_info, 4);

@@ -70,7 +70,8 @@ void SetFromHeader(const Imf::Header& file, PictureHeader& header)
     const bool alpha = channels.findChannel("A") != nullptr;
     if (width <= 0 || height <= 0)
         return;
-    SetDecodedPicture(header, std::uint64_t(width), std::uint64_t(height), (colour ? 3 : 1) + (alpha ? 1 : 0), 4);
+    SetDecodedPicture(header, std::uint64_t(width), std::uint64_t(height), (colour ? 3 : 1) + (alpha ? 1 : 0),
+                      4);
 
     std::uint64_t pixel = 0;
     for (Imf::ChannelList::ConstIterator channel = channels.begin(); channel != channels.end(); ++channel)

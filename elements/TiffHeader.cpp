@@ -87,7 +87,8 @@ void SetFromDirectory(TIFF* tiff, PictureHeader& header)
 {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
         return;
     std::uint16_t bits = 8;
     std::uint16_t samples = 1;
@@ -95,7 +96,8 @@ void SetFromDirectory(TIFF* tiff, PictureHeader& header)
     TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-    const std::uint64_t channels = photometric == PHOTOMETRIC_PALETTE ? 3 : std::clamp<std::uint64_t>(samples, 1, 4);
+    const std::uint64_t channels =
+        photometric == PHOTOMETRIC_PALETTE ? 3 : std::clamp<std::uint64_t>(samples, 1, 4);
     const std::uint64_t sample_bytes = SampleBytes(bits);
     SetDecodedPicture(header, width, height, channels, sample_bytes);
 
@@ -127,7 +129,8 @@ void ReadTiffHeader(const ByteView& bytes, PictureHeader& header)
     TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
     Source source{bytes, 0};
     // "m": no mapping, the bytes are in memory already.
-    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &source, Read, Write, Seek, Close, Size, Map, Unmap, options);
+    TIFF* tiff =
+        TIFFClientOpenExt("picture", "rm", &source, Read, Write, Seek, Close, Size, Map, Unmap, options);
     TIFFOpenOptionsFree(options);
     if (!tiff)
         return;

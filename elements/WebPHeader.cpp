@@ -27,8 +27,10 @@ void ReadWebPHeader(const ByteView& bytes, PictureHeader& header)
     const std::uint64_t height = std::uint64_t(std::max(start.height, 0));
     SetDecodedPicture(header, width, height, start.has_alpha ? 4 : 3, 1);
     WebPBitstreamFeatures whole{};
-    const bool lossy = WebPGetFeatures(bytes.Data(), bytes.Size(), &whole) == VP8_STATUS_OK && whole.format == 1;
-    header.working_bytes = SaturatingSum({SaturatingProduct({width, height, lossy ? 0u : 4u}),
-                                          SaturatingProduct({width, height, start.has_alpha || whole.has_alpha ? 1u : 0u})});
+    const bool lossy =
+        WebPGetFeatures(bytes.Data(), bytes.Size(), &whole) == VP8_STATUS_OK && whole.format == 1;
+    header.working_bytes =
+        SaturatingSum({SaturatingProduct({width, height, lossy ? 0u : 4u}),
+                       SaturatingProduct({width, height, start.has_alpha || whole.has_alpha ? 1u : 0u})});
     header.converts_after_decode = start.has_alpha != 0;
 }
