@@ -13,6 +13,59 @@ namespace {
 
 constexpr OPJ_SIZE_T kChunk = 64 * 1024;
 
+// OpenJPEG keeps, from the header on, about this much for each tile and for each component of
+// each tile (measured with OpenJPEG 2.5: 9.7 KiB and 1.05 KiB).
+constexpr std::uint64_t kTileBytes = 10 * 1024;
+constexpr std::uint64_t kTileComponentBytes = 1536;
+// Beyond this, the header alone is not read: a few dozen bytes may declare 65535 tiles of
+// 16384 components, gigabytes of OpenJPEG's memory before a sample is decoded.
+constexpr std::uint64_t kLargestTileBook = std::uint64_t(64) << 20;
+
+// Where the codestream starts: at once, or in a JP2 file's contiguous codestream box.
+std::uint64_t CodestreamStart(const ByteView& bytes)
+{
+    if (bytes.At(0) == 0xFF)
+        return 0;
+    std::uint64_t at = 0;
+    while (bytes.Has(at, 8)) {
+        std::uint64_t length = bytes.Big(at, 4);
+        std::uint64_t header = 8;
+        if (length == 1) {
+            length = bytes.Big(at + 8, 8);
+            header = 16;
+        }
+        if (bytes.Matches(at + 4, "jp2c", 4))
+            return at + header;
+        if (length < header || length > bytes.Size() - at)
+            break;
+        at += length;
+    }
+    return bytes.Size();
+}
+
+// What OpenJPEG keeps for the tiles and components the image and tile size segment (SIZ)
+// declares; the largest number when there is none to read.
+std::uint64_t TileBook(const ByteView& bytes)
+{
+    const std::uint64_t siz = CodestreamStart(bytes) + 4;
+    if (!bytes.Has(siz, 40) || !bytes.Matches(siz - 4, "\xff\x4f\xff\x51", 4))
+        return kCountLimit;
+    const auto field = [&](std::uint64_t index) { return bytes.Big(siz + 4 + 4 * index, 4); };
+    const std::uint64_t width = field(0);
+    const std::uint64_t height = field(1);
+    const std::uint64_t tile_width = field(4);
+    const std::uint64_t tile_height = field(5);
+    const std::uint64_t tile_left = field(6);
+    const std::uint64_t tile_top = field(7);
+    const std::uint64_t components = bytes.Big(siz + 36, 2);
+    if (tile_width == 0 || tile_height == 0 || tile_left > width || tile_top > height)
+        return kCountLimit;
+    const std::uint64_t tiles = SaturatingProduct({(width - tile_left + tile_width - 1) / tile_width,
+                                                   (height - tile_top + tile_height - 1) / tile_height});
+    return SaturatingProduct(
+        {tiles, SaturatingSum({kTileBytes, SaturatingProduct({components, kTileComponentBytes})})});
+}
+
 struct Source {
     const ByteView& bytes;
     std::uint64_t at;
@@ -51,8 +104,9 @@ void Quiet(const char*, void*) {}
 
 // grfmt_jpeg2000_openjpeg.cpp: the components as channels, 8-bit up to a precision of 8,
 // 16-bit up to 16, floating point beyond. OpenJPEG decodes every component into a plane of
-// 32-bit samples, and a tile at a time into buffers of its own.
-void SetFromImage(opj_codec_t* codec, const opj_image_t& image, PictureHeader& header)
+// 32-bit samples, and a tile at a time into buffers of its own, beside its book of tiles.
+void SetFromImage(opj_codec_t* codec, const opj_image_t& image, std::uint64_t tile_book,
+                  PictureHeader& header)
 {
     std::uint32_t precision = 0;
     std::uint64_t planes = 0;
@@ -68,10 +122,10 @@ void SetFromImage(opj_codec_t* codec, const opj_image_t& image, PictureHeader& h
         tile = std::min(tile, SaturatingProduct({info->tdx, info->tdy}));
         opj_destroy_cstr_info(&info);
     }
-    header.working_bytes = SaturatingSum({planes, SaturatingProduct({tile, image.numcomps, 4})});
+    header.working_bytes = SaturatingSum({planes, SaturatingProduct({tile, image.numcomps, 4}), tile_book});
 }
 
-void ReadWithCodec(opj_codec_t* codec, opj_stream_t* stream, PictureHeader& header)
+void ReadWithCodec(opj_codec_t* codec, opj_stream_t* stream, std::uint64_t tile_book, PictureHeader& header)
 {
     opj_set_info_handler(codec, Quiet, nullptr);
     opj_set_warning_handler(codec, Quiet, nullptr);
@@ -80,7 +134,7 @@ void ReadWithCodec(opj_codec_t* codec, opj_stream_t* stream, PictureHeader& head
     opj_set_default_decoder_parameters(&parameters);
     opj_image_t* image = nullptr;
     if (opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) && image)
-        SetFromImage(codec, *image, header);
+        SetFromImage(codec, *image, tile_book, header);
     if (image)
         opj_image_destroy(image);
 }
@@ -89,6 +143,9 @@ void ReadWithCodec(opj_codec_t* codec, opj_stream_t* stream, PictureHeader& head
 
 void ReadJpeg2000Header(const ByteView& bytes, PictureHeader& header)
 {
+    const std::uint64_t tile_book = TileBook(bytes);
+    if (tile_book > kLargestTileBook)
+        return;
     Source source{bytes, 0};
     opj_stream_t* stream = opj_stream_create(kChunk, OPJ_TRUE);
     if (!stream)
@@ -100,7 +157,7 @@ void ReadJpeg2000Header(const ByteView& bytes, PictureHeader& header)
     opj_stream_set_seek_function(stream, Seek);
     const bool codestream = bytes.At(0) == 0xFF;
     if (opj_codec_t* codec = opj_create_decompress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2)) {
-        ReadWithCodec(codec, stream, header);
+        ReadWithCodec(codec, stream, tile_book, header);
         opj_destroy_codec(codec);
     }
     opj_stream_destroy(stream);

@@ -10,7 +10,8 @@ constexpr char kName[] = "OPENCV_IO_MAX_IMAGE_PIXELS=";
 constexpr std::size_t kNameLength = sizeof(kName) - 1;
 static_assert(kMaxPicturePixels == std::uint64_t(1) << 28, "the entry below says kMaxPicturePixels");
 
-const char* const kIdleEntries[] = {"_=", "OLDPWD=", "SHLVL=", "PWD=", "TERM=", "SHELL=", "HOSTNAME=", "LOGNAME="};
+const char* const kIdleEntries[] = {
+    "_=", "OLDPWD=", "SHLVL=", "PWD=", "TERM=", "SHELL=", "HOSTNAME=", "LOGNAME="};
 
 bool StartsWith(const char* text, const char* start)
 {

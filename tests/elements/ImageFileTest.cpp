@@ -62,10 +62,19 @@ TEST(ImageFileTest, TheLimitTakesThePlaceOfALargerOneOrOfAnIdleEntry)
         std::vector<char*> expected;
         bool displaced;
     } cases[] = {
-        {"a larger limit", {home.data(), larger.data(), nullptr}, {home.data(), kOpenCvPixelLimitEntry, nullptr}, false},
+        {"a larger limit",
+         {home.data(), larger.data(), nullptr},
+         {home.data(), kOpenCvPixelLimitEntry, nullptr},
+         false},
         {"an unreadable limit", {unreadable.data(), nullptr}, {kOpenCvPixelLimitEntry, nullptr}, false},
-        {"a smaller limit", {shell.data(), smaller.data(), nullptr}, {shell.data(), smaller.data(), nullptr}, false},
-        {"no limit", {home.data(), shell.data(), nullptr}, {home.data(), kOpenCvPixelLimitEntry, nullptr}, true},
+        {"a smaller limit",
+         {shell.data(), smaller.data(), nullptr},
+         {shell.data(), smaller.data(), nullptr},
+         false},
+        {"no limit",
+         {home.data(), shell.data(), nullptr},
+         {home.data(), kOpenCvPixelLimitEntry, nullptr},
+         true},
         {"nothing to displace", {home.data(), nullptr}, {home.data(), nullptr}, false},
         {"an empty environment", {nullptr}, {nullptr}, false},
     };
@@ -83,8 +92,11 @@ TEST(ImageFileTest, ReadsTheLimitAsOpenCvDoes)
         const char* value;
         bool holds;
     } cases[] = {
-        {"268435456", true}, {"268435457", false}, {"256MB", true},  {"257MB", false}, {"262144KB", true},
-        {"1kb", true},       {"", false},          {"MB", false},    {"12GB", false},  {"99999999999999999999", false},
+        {"268435456", true}, {"268435457", false},
+        {"256MB", true},     {"257MB", false},
+        {"262144KB", true},  {"1kb", true},
+        {"", false},         {"MB", false},
+        {"12GB", false},     {"99999999999999999999", false},
         {"-1", false},       {"1 ", false},
     };
     for (const auto& c : cases)
@@ -125,7 +137,8 @@ TEST_F(ImageFileReadTest, APictureWithoutASizeIsNotDecoded)
         EXPECT_FALSE(outcome.too_large) << what;
         EXPECT_EQ(0u, outcome.width) << what;
         EXPECT_EQ(0u, outcome.height) << what;
-        EXPECT_EQ("Could not decode image " + dir.File("picture"), outcome.Describe(dir.File("picture"))) << what;
+        EXPECT_EQ("Could not decode image " + dir.File("picture"), outcome.Describe(dir.File("picture")))
+            << what;
     }
 }
 
@@ -162,7 +175,8 @@ TEST_F(ImageFileReadTest, TheOutcomeTellsTheSizeAndTheBytesChecked)
         EXPECT_GT(c.picture_bytes + c.bytes.size() + 4096, outcome.bytes) << c.what;
     }
     ImageFileOutcome outcome;
-    EXPECT_TRUE(Read(picturefixtures::DeclaredPng(16384, 16384, CV_16UC4), cv::IMREAD_UNCHANGED, outcome).empty());
+    EXPECT_TRUE(
+        Read(picturefixtures::DeclaredPng(16384, 16384, CV_16UC4), cv::IMREAD_UNCHANGED, outcome).empty());
     EXPECT_TRUE(outcome.too_large);
     EXPECT_EQ(16384u, outcome.width);
     EXPECT_EQ(16384u, outcome.height);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -48,6 +50,11 @@ Bytes Concatenated(std::initializer_list<Bytes> parts)
     for (const Bytes& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+Bytes TextBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
 }
 
 Bytes Little(std::initializer_list<std::uint32_t> values, std::size_t size)
@@ -167,16 +174,18 @@ TEST(PictureHeaderTest, NetpbmFilesTellTheirLargestSampleAndHowTheyAreWritten)
     }
 }
 
-// A bare JPEG 2000 codestream, the one of a JP2 file OpenCV writes, whose image and tile span
-// width by height from an origin of (10, 10).
-Bytes DeclaredCodestream(std::uint32_t width, std::uint32_t height)
+// A bare JPEG 2000 codestream, the one of a JP2 file OpenCV writes, whose image spans width by
+// height from an origin of (10, 10), in tiles of that size unless told.
+Bytes DeclaredCodestream(std::uint32_t width, std::uint32_t height, std::uint32_t tile_width = 0,
+                         std::uint32_t tile_height = 0)
 {
     const Bytes jp2 = Encoded(".jp2", cv::Mat(48, 64, CV_8UC3, cv::Scalar(10, 20, 30)));
     const std::string box = "jp2c";
     const auto start = std::search(jp2.begin(), jp2.end(), box.begin(), box.end()) + 4;
     Bytes codestream(start, jp2.end());
     // SIZ: marker, length, capabilities, then Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz.
-    const Bytes fields = BigEndian({width + 10, height + 10, 10, 10, width, height, 10, 10});
+    const Bytes fields = BigEndian({width + 10, height + 10, 10, 10, tile_width ? tile_width : width,
+                                    tile_height ? tile_height : height, 10, 10});
     std::copy(fields.begin(), fields.end(), codestream.begin() + 8);
     return codestream;
 }
@@ -226,6 +235,58 @@ TEST(PictureHeaderTest, ReadsHeadersOpenCvDoesNotWrite)
         EXPECT_EQ(20000u, header.width) << c.what;
         EXPECT_EQ(30000u, header.height) << c.what;
     }
+}
+
+// An OpenEXR file of one attribute before its channels and data window: name, type, value.
+Bytes ExrWithAttribute(const std::string& name, const std::string& type, const Bytes& value)
+{
+    const Bytes channels = {'c', 'h', 'a', 'n', 'n', 'e', 'l', 's', 0, 'c', 'h', 'l', 'i',
+                            's', 't', 0,   19,  0,   0,   0,   'R', 0, 2,   0,   0,   0,
+                            0,   0,   0,   0,   1,   0,   0,   0,   1, 0,   0,   0,   0};
+    const Bytes window = {'d', 'a', 't', 'a', 'W', 'i', 'n', 'd', 'o', 'w', 0, 'b', 'o',
+                          'x', '2', 'i', 0,   16,  0,   0,   0,   0,   0,   0, 0,   0,
+                          0,   0,   0,   7,   0,   0,   0,   7,   0,   0,   0};
+    return Concatenated({{0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0},
+                         TextBytes(name),
+                         {0},
+                         TextBytes(type),
+                         {0},
+                         Little({std::uint32_t(value.size())}, 4),
+                         value,
+                         channels,
+                         window,
+                         {0}});
+}
+
+// A few dozen bytes may declare what a library allocates before it reads on: 65535 tiles, for
+// each of which OpenJPEG keeps kilobytes, a preview of 65535 by 65535 pixels, a string of
+// 2 GiB. Such a header is not handed to the library, and reading it takes no memory.
+TEST(PictureHeaderTest, AHeaderThatDeclaresMoreThanItHoldsIsNotRead)
+{
+    const struct {
+        std::string what;
+        Bytes bytes;
+    } cases[] = {
+        {"jpeg 2000 of 65535 tiles", DeclaredCodestream(65535, 1, 1, 1)},
+        {"openexr preview", ExrWithAttribute("preview", "preview", Little({65535, 65535}, 4))},
+        {"openexr string vector", ExrWithAttribute("names", "stringvector", Little({0x7FFFFFF0}, 4))},
+    };
+    for (const auto& c : cases) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const PictureHeader header = HeaderOf(c.bytes);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_NE(PictureFormat::kUnknown, header.format) << c.what;
+        EXPECT_FALSE(header.sized) << c.what;
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << c.what << ", kilobytes";
+    }
+    // A few hundred tiles are read, and counted; so is a preview that its attribute holds.
+    const PictureHeader tiled = HeaderOf(DeclaredCodestream(640, 480, 32, 32));
+    EXPECT_TRUE(tiled.sized);
+    EXPECT_GT(tiled.working_bytes, 300u * 10 * 1024);
+    const Bytes preview = Concatenated({Little({1, 1}, 4), {1, 2, 3, 4}});
+    EXPECT_TRUE(HeaderOf(ExrWithAttribute("preview", "preview", preview)).sized);
 }
 
 TEST(PictureHeaderTest, OtherBytesAreNoPicture)
