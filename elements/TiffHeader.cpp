@@ -80,7 +80,8 @@ std::uint64_t SampleBytes(std::uint64_t bits)
     return bits <= 8 ? 1 : bits <= 16 ? 2 : bits <= 32 ? 4 : 8;
 }
 
-// grfmt_tiff.cpp: a palette gives colour, other pictures keep up to four of their samples;
+// grfmt_tiff.cpp: a palette gives colour, LogLuv floating point colour, other pictures keep up
+// to four of their samples;
 // OpenCV decodes a tile or a strip at a time into a buffer of its own (four 8-bit samples a
 // pixel when the picture is read as 8-bit), beside the one libtiff decodes it into.
 void SetFromDirectory(TIFF* tiff, PictureHeader& header)
@@ -96,9 +97,13 @@ void SetFromDirectory(TIFF* tiff, PictureHeader& header)
     TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    // LogLuv is read as floating point colour, and turned from XYZ to BGR through a copy.
+    const bool log_luv = compression == COMPRESSION_SGILOG || compression == COMPRESSION_SGILOG24;
     const std::uint64_t channels =
-        photometric == PHOTOMETRIC_PALETTE ? 3 : std::clamp<std::uint64_t>(samples, 1, 4);
-    const std::uint64_t sample_bytes = SampleBytes(bits);
+        photometric == PHOTOMETRIC_PALETTE || log_luv ? 3 : std::clamp<std::uint64_t>(samples, 1, 4);
+    const std::uint64_t sample_bytes = log_luv ? 4 : SampleBytes(bits);
     SetDecodedPicture(header, width, height, channels, sample_bytes);
 
     std::uint32_t tile_width = width;
@@ -114,7 +119,9 @@ void SetFromDirectory(TIFF* tiff, PictureHeader& header)
     tile_width = tile_width == 0 ? width : tile_width;
     tile_height = tile_height == 0 ? height : tile_height;
     const std::uint64_t pixel = std::max<std::uint64_t>(4, samples) * sample_bytes + samples * sample_bytes;
-    header.working_bytes = SaturatingProduct({tile_width, tile_height, pixel});
+    header.working_bytes =
+        SaturatingSum({SaturatingProduct({tile_width, tile_height, pixel}),
+                       log_luv ? SaturatingProduct({header.width, header.height, 3, 4}) : 0});
 }
 
 }  // namespace

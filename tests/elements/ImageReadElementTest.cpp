@@ -317,11 +317,16 @@ TEST_F(ImageReadElementTest, APictureWhoseReadTakesMoreThanTheBudgetIsNeverDecod
     const std::vector<TiffEntry> floating = {
         {256, 4, {16384}}, {257, 4, {16384}}, {258, 3, {32, 32, 32}}, {259, 3, {8}},  {262, 3, {2}},
         {273, 4, {0}},     {277, 3, {3}},     {278, 4, {16384}},      {279, 4, {64}}, {339, 3, {3, 3, 3}}};
+    // LogLuv, read as floating point colour and turned from XYZ through a copy.
+    const std::vector<TiffEntry> log_luv = {{256, 4, {6000}},  {257, 4, {6000}},  {258, 3, {16, 16, 16}},
+                                            {259, 3, {34676}}, {262, 3, {32845}}, {273, 4, {0}},
+                                            {277, 3, {3}},     {278, 4, {6000}},  {279, 4, {64}}};
     const struct {
         std::string name;
         std::vector<unsigned char> bytes;
         std::string size;
     } cases[] = {
+        {"log.tif", picturefixtures::Tiff(log_luv, samples), "6000 x 6000"},
         {"deep.png", picturefixtures::DeclaredPng(16384, 16384, CV_16UC4), "16384 x 16384"},
         {"tile.tif", picturefixtures::Tiff(tiled, samples), "1 x 1"},
         {"float.tif", picturefixtures::Tiff(floating, samples), "16384 x 16384"},
