@@ -36,6 +36,34 @@ private:
     std::uint64_t at_ = 0;
 };
 
+// The end of the NUL-ended text from `at`, or of the bytes.
+std::size_t TextEnd(const ByteView& bytes, std::size_t at)
+{
+    while (bytes.Has(at, 1) && bytes.At(at) != 0)
+        ++at;
+    return at;
+}
+
+// Whether every attribute of the first header lies within the bytes: the library makes room
+// for what an attribute's size says, and fills a text's with zeros, before it reads a byte
+// of it.
+bool AttributesFit(const ByteView& bytes)
+{
+    std::size_t at = 8;
+    for (;;) {
+        const std::size_t name_end = TextEnd(bytes, at);
+        if (!bytes.Has(name_end, 1))
+            return false;
+        if (name_end == at)
+            return true;
+        const std::size_t type_end = TextEnd(bytes, name_end + 1);
+        const std::uint64_t size = bytes.Little(type_end + 1, 4);
+        if (!bytes.Has(type_end, 5) || !bytes.Has(type_end + 5, size))
+            return false;
+        at = type_end + 5 + size;
+    }
+}
+
 // The scan lines one chunk of the file holds, by its compression.
 std::uint64_t LinesPerChunk(Imf::Compression compression)
 {
@@ -95,7 +123,7 @@ void ReadOpenExrHeader(const ByteView& bytes, PictureHeader& header)
     if (!bytes.Has(0, 8))
         return;
     const int version = static_cast<int>(bytes.Little(4, 4));
-    if (!Imf::supportsFlags(Imf::getFlags(version)))
+    if (!Imf::supportsFlags(Imf::getFlags(version)) || !AttributesFit(bytes))
         return;
     try {
         MemoryStream stream(bytes);

@@ -6,7 +6,7 @@
 
 #include "elements/PictureHeader.h"
 
-// 768 MiB: 16384 by 16384 pixels of 8-bit colour, or a quarter of that at 16-bit RGBA.
+// 768 MiB, what 16384 by 16384 pixels of 8-bit colour take alone; all a read takes counts.
 constexpr std::uint64_t kMaxPictureBytes = std::uint64_t(768) << 20;
 
 // The bytes a read of the picture with the imread flags (cv::IMREAD_COLOR gives 8-bit colour,

@@ -237,8 +237,10 @@ TEST(PictureHeaderTest, ReadsHeadersOpenCvDoesNotWrite)
     }
 }
 
-// An OpenEXR file of one attribute before its channels and data window: name, type, value.
-Bytes ExrWithAttribute(const std::string& name, const std::string& type, const Bytes& value)
+// An OpenEXR file of one attribute before its channels and data window: name, type, value, and
+// the size it declares, the value's unless told.
+Bytes ExrWithAttribute(const std::string& name, const std::string& type, const Bytes& value,
+                       std::uint32_t declared = 0)
 {
     const Bytes channels = {'c', 'h', 'a', 'n', 'n', 'e', 'l', 's', 0, 'c', 'h', 'l', 'i',
                             's', 't', 0,   19,  0,   0,   0,   'R', 0, 2,   0,   0,   0,
@@ -251,7 +253,7 @@ Bytes ExrWithAttribute(const std::string& name, const std::string& type, const B
                          {0},
                          TextBytes(type),
                          {0},
-                         Little({std::uint32_t(value.size())}, 4),
+                         Little({declared ? declared : std::uint32_t(value.size())}, 4),
                          value,
                          channels,
                          window,
@@ -259,8 +261,9 @@ Bytes ExrWithAttribute(const std::string& name, const std::string& type, const B
 }
 
 // A few dozen bytes may declare what a library allocates before it reads on: 65535 tiles, for
-// each of which OpenJPEG keeps kilobytes, a preview of 65535 by 65535 pixels, a string of
-// 2 GiB. Such a header is not handed to the library, and reading it takes no memory.
+// each of which OpenJPEG keeps kilobytes, a preview of 65535 by 65535 pixels, strings of
+// gigabytes, which OpenEXR fills with zeros first. Such a header is not handed to the library, and reading it
+// takes no memory.
 TEST(PictureHeaderTest, AHeaderThatDeclaresMoreThanItHoldsIsNotRead)
 {
     const struct {
@@ -270,6 +273,7 @@ TEST(PictureHeaderTest, AHeaderThatDeclaresMoreThanItHoldsIsNotRead)
         {"jpeg 2000 of 65535 tiles", DeclaredCodestream(65535, 1, 1, 1)},
         {"openexr preview", ExrWithAttribute("preview", "preview", Little({65535, 65535}, 4))},
         {"openexr string vector", ExrWithAttribute("names", "stringvector", Little({0x7FFFFFF0}, 4))},
+        {"openexr text of 1 GiB", ExrWithAttribute("owner", "string", TextBytes("me"), 0x40000000)},
     };
     for (const auto& c : cases) {
         rusage before{};
