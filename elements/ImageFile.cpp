@@ -1,9 +1,36 @@
 #include "elements/ImageFile.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "elements/ExifOrientation.h"
+#include "elements/OpenCvPixelLimit.h"
+#include "elements/PictureBudget.h"
 #include "elements/PictureHeader.h"
+
+namespace {
+
+char* displaced_entry = nullptr;
+
+// The C library sets up its environment from the process's array only after the executable's
+// .preinit_array has run, and OpenCV reads its limit as its library loads, right after.
+void LimitOpenCvPictures(int, char**, char** environment)
+{
+    displaced_entry = PutOpenCvPixelLimit(environment);
+}
+
+__attribute__((section(".preinit_array"),
+               used)) void (*const kLimitOpenCvPictures)(int, char**, char**) = LimitOpenCvPictures;
+
+// After every library's initialisers, before main.
+__attribute__((constructor)) void PutBackDisplacedEntry()
+{
+    if (displaced_entry)
+        putenv(displaced_entry);
+}
+
+}  // namespace
 
 std::string ImageFileOutcome::Describe(const std::string& path) const
 {
@@ -11,10 +38,14 @@ std::string ImageFileOutcome::Describe(const std::string& path) const
         return "Not a regular file: " + path;
     if (!file.Ok())
         return "Could not read image " + path + ": " + file.Describe();
-    if (too_large)
+    if (too_large && width > kMaxPicturePixels / height)
         return "Could not read image " + path + ": it declares " + std::to_string(width) + " x " +
                std::to_string(height) + " pixels, more than the " + std::to_string(kMaxPicturePixels) +
                " a picture may have";
+    if (too_large)
+        return "Could not read image " + path + ": its " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels take " + std::to_string(bytes) +
+               " bytes to read, more than the " + std::to_string(kMaxPictureBytes) + " a picture may take";
     return "Could not decode image " + path;
 }
 
@@ -26,16 +57,17 @@ cv::Mat ReadImageFile(const std::string& path, int flags, ImageFileOutcome& outc
     if (!outcome.file.Ok() || bytes.empty())
         return cv::Mat();
     const PictureHeader header = ReadPictureHeader(bytes.data(), bytes.size());
-    if (header.MoreThan(kMaxPicturePixels)) {
-        outcome.too_large = true;
-        outcome.width = header.width;
-        outcome.height = header.height;
-        return cv::Mat();
-    }
-    // What tells no size here is not decoded: OpenCV's own limit is fixed when its library
-    // loads, before anything here could set it.
+    // What tells no size here is not decoded: nothing could be checked.
     if (!header.sized)
         return cv::Mat();
+    const bool turned = header.format == PictureFormat::kJpeg && JpegExifOrientation(bytes) != 1;
+    outcome.width = header.width;
+    outcome.height = header.height;
+    outcome.bytes = BytesToRead(header, flags, turned, bytes.size());
+    if (header.MoreThan(kMaxPicturePixels) || outcome.bytes > kMaxPictureBytes) {
+        outcome.too_large = true;
+        return cv::Mat();
+    }
     return decoder.Decode(std::move(bytes), header, flags);
 }
 

@@ -1,8 +1,11 @@
 // Reads an image file for a frame: the file is opened once (see core/RegularFile.h) and the
 // picture decoded from the bytes of what was opened, so the file that was checked is
 // the file that is decoded. Every picture read from outside comes through here, and is
-// decoded (see elements/PictureDecoder.h) only when its header declares no more than
-// kMaxPicturePixels.
+// decoded (see elements/PictureDecoder.h) only when its header, read as its decoder reads it,
+// declares a size of no more than kMaxPicturePixels whose read takes no more than
+// kMaxPictureBytes (see elements/PictureBudget.h). Beside
+// that check, OpenCV's own limit (OPENCV_IO_MAX_IMAGE_PIXELS) is set to kMaxPicturePixels in
+// every program that links this file, before OpenCV's library loads.
 #pragma once
 
 #include <cstddef>
@@ -18,21 +21,25 @@
 // decoded picture (a few hundred bytes of JPEG may declare billions of pixels).
 constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
 
-// Bounds the decoded picture: 16384 by 16384 pixels, 768 MiB as 8-bit colour. The size a
-// file declares is checked before anything is decoded; a file whose header tells no size
-// (see elements/PictureHeader.h) is not decoded at all.
+// Bounds the decoded picture: 16384 by 16384 pixels. The size a file declares is checked
+// before anything is decoded, and so are the bytes its read takes; a file whose header tells
+// no size (see elements/PictureHeader.h) is not decoded at all.
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
 
 // What became of a read.
 struct ImageFileOutcome {
     FileOutcome file;
-    // The header declares more than kMaxPicturePixels, width by height.
-    bool too_large = false;
+    // What was checked: the size the header declares, width by height (0 when it tells none),
+    // and the bytes its read would take (see BytesToRead).
     std::uint64_t width = 0;
     std::uint64_t height = 0;
+    std::uint64_t bytes = 0;
+    // More than kMaxPicturePixels, or more than kMaxPictureBytes to read; nothing was decoded.
+    bool too_large = false;
 
     // Why the file at the path gave no picture, for the log: "Not a regular file: <path>",
-    // "Could not read image <path>: <why>", "Could not decode image <path>".
+    // "Could not read image <path>: <why>" (too large among the reasons), "Could not decode
+    // image <path>".
     std::string Describe(const std::string& path) const;
 };
 

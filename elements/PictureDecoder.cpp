@@ -14,6 +14,7 @@
 #include "elements/CerrCatch.h"
 #include "elements/ExifOrientation.h"
 #include "elements/JpegDecoder.h"
+#include "elements/PictureBudget.h"
 #include "elements/PictureFormats.h"
 
 namespace {
@@ -131,14 +132,25 @@ cv::Mat DecodeAnew(const std::vector<unsigned char>& bytes, const PictureHeader&
 
 cv::Mat PictureDecoder::Decode(std::vector<unsigned char>&& bytes, const PictureHeader& header, int flags)
 {
-    // The same bytes give the same picture.
-    if (!known_ || flags != flags_ || bytes != bytes_) {
-        picture_ = DecodeAnew(bytes, header, flags, remarks_);
-        bytes_ = std::move(bytes);
-        flags_ = flags;
-        known_ = true;
+    // The same bytes give the same picture; what the decoder said of them was said already.
+    if (known_ && flags == flags_ && bytes == bytes_) {
+        if (kept_)
+            return picture_.clone();
+        std::string said_before;
+        return DecodeAnew(bytes_, header, flags, said_before);
     }
-    return picture_.clone();
+    // Not held beside the new one.
+    picture_.release();
+    cv::Mat image = DecodeAnew(bytes, header, flags, remarks_);
+    bytes_ = std::move(bytes);
+    flags_ = flags;
+    known_ = true;
+    // Kept only where it and the frame's copy of it fit the budget together.
+    kept_ = 2 * image.total() * image.elemSize() <= keep_bytes_;
+    if (!kept_)
+        return image;
+    picture_ = image;
+    return image.clone();
 }
 
 std::string PictureDecoder::TakeRemarks()

@@ -11,10 +11,14 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "elements/PictureBudget.h"
 #include "elements/PictureHeader.h"
 
 class PictureDecoder {
 public:
+    // Keeps a picture only when it and a copy take at most keep_bytes together.
+    explicit PictureDecoder(std::uint64_t keep_bytes = kMaxPictureBytes) : keep_bytes_(keep_bytes) {}
+
     // The picture of the bytes, whose header they gave, decoded with the imread flags
     // cv::IMREAD_COLOR or cv::IMREAD_UNCHANGED: turned upright by a JPEG's EXIF orientation
     // with either, its netpbm samples scaled from the file's largest value to the full range of
@@ -30,9 +34,11 @@ public:
     static std::uint64_t PicturesHanded();
 
 private:
-    bool known_ = false;  // whether bytes_, flags_ and picture_ hold a decode
+    std::uint64_t keep_bytes_;
+    bool known_ = false;  // whether bytes_ and flags_ were decoded last
     std::vector<unsigned char> bytes_;
     int flags_ = 0;
+    bool kept_ = false;  // whether picture_ is their picture
     cv::Mat picture_;
     std::string remarks_;
 };

@@ -1,7 +1,10 @@
-// What the first bytes of a picture file declare: its format and size, and for the netpbm
-// formats the largest sample value, read without decoding anything. The bytes come from
-// outside: every offset is checked before it is read, and any bytes at all give an answer.
-// Safe on any thread.
+// What a picture file declares, read as the decoder that will decode it reads it: its format,
+// its size, the samples OpenCV hands on for it and the memory the decoder takes beside the
+// picture; for the netpbm formats the largest sample value. Sizes are read with the decoder's
+// own library (libjpeg, libpng, libtiff, OpenJPEG, OpenEXR, libwebp) or, for the formats
+// OpenCV reads with its own code, by that code's rules, so the size checked is the size
+// decoded. Nothing is decoded. The bytes come from outside: any bytes at all give an answer,
+// and no library prints or exits over them. Safe on any thread.
 #pragma once
 
 #include <cstddef>
@@ -26,11 +29,20 @@ enum class PictureFormat {
 
 struct PictureHeader {
     PictureFormat format = PictureFormat::kUnknown;
-    // Whether the bytes reached the declared width and height; a format is known by its
-    // signature alone.
+    // Whether the decoder's header read gives a size; a format is known by its signature
+    // alone. A header the decoder refuses, or whose width or height is not positive, gives none.
     bool sized = false;
     std::uint64_t width = 0;
     std::uint64_t height = 0;
+    // The picture OpenCV gives for the file read unchanged (cv::IMREAD_UNCHANGED), or more:
+    // channels and bytes per sample.
+    std::uint64_t channels = 0;
+    std::uint64_t sample_bytes = 0;
+    // What the decoder holds beside the picture, in bytes, as far as the header tells it:
+    // tiles and strips, coefficients, component planes, a picture of wider samples.
+    std::uint64_t working_bytes = 0;
+    // A read to 8-bit colour first decodes the file's own picture, then converts it.
+    bool converts_after_decode = false;
     // Netpbm and PAM: the declared largest sample value (1 for a bitmap), 0 for other formats.
     std::uint64_t max_value = 0;
     // Netpbm: the samples are written as decimal text (P1, P2, P3), not as bytes.

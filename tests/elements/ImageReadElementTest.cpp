@@ -86,6 +86,22 @@ protected:
         ASSERT_TRUE(cv::imwrite(path, cv::Mat(3, 4, CV_8UC1, cv::Scalar(90))));
     }
 
+    // The bytes as the file at the path, read three times: empty frames, nothing handed to the
+    // decoder. What was logged meanwhile, every line an ERROR.
+    std::vector<std::string> ErrorsOfRefused(const std::string& path, const std::vector<unsigned char>& bytes)
+    {
+        picturefixtures::WriteFile(path, bytes);
+        SetPath(path);
+        LogCapture log;
+        const std::uint64_t decoded = PicturesDecoded();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(element.GetData().data->image.empty()) << path;
+        EXPECT_EQ(decoded, PicturesDecoded()) << path;
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(int(messages.size()), log.LinesWith("[ERROR]")) << log.Text();
+        return messages;
+    }
+
     // No picture: an empty frame, or after a picture the black stand-in.
     static bool HasNoPicture(const PassableItem<VideoFrame>& item)
     {
@@ -343,11 +359,17 @@ TEST_F(ImageReadElementTest, WhatCannotBeReadIsReportedOncePerPathWithTheElement
     }
 }
 
-// Files of a few hundred bytes that declare hundreds of millions of pixels: none is handed to
-// the decoder, each is one ERROR that names it and the size it declares, and the frames stay
-// empty.
+// Small files that declare hundreds of millions of pixels, some only as their decoder reads
+// them: none is handed to the decoder, each is one ERROR that names it and the size it
+// declares, and the frames stay empty.
 TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
 {
+    using picturefixtures::TiffEntry;
+    const std::vector<TiffEntry> twice = {{256, 4, {20000}}, {257, 4, {20000}}, {256, 4, {1}}, {257, 4, {1}},
+                                          {258, 3, {8}},     {259, 3, {1}},     {262, 3, {1}}, {273, 4, {0}},
+                                          {277, 3, {1}},     {278, 4, {20000}}, {279, 4, {64}}};
+    const std::vector<unsigned char> samples(64, 7);
+    const std::string comment = "P5\n#\r20000 20000\n#\n1 1 255\n" + std::string(64, '\x07');
     const struct {
         std::string name;
         std::vector<unsigned char> bytes;
@@ -355,22 +377,20 @@ TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
     } cases[] = {
         {"huge.png", picturefixtures::DeclaredPng(17000, 17000), "17000 x 17000"},
         {"huge.jpg", picturefixtures::DeclaredJpeg(28100, 28100), "28100 x 28100"},
-        {"wide.jpg", picturefixtures::DeclaredJpeg(65535, 4097), "65535 x 4097"},
+        {"wide.jpg", picturefixtures::DeclaredJpeg(65500, 4100), "65500 x 4100"},
+        // libjpeg passes over the fill before the frame header.
+        {"stuffed.jpg", picturefixtures::StuffedJpeg(20000, 20000), "20000 x 20000"},
+        // libtiff keeps the first of a field given twice.
+        {"twice.tif", picturefixtures::Tiff(twice, samples), "20000 x 20000"},
+        // OpenCV ends a comment at a carriage return too.
+        {"comment.pgm", std::vector<unsigned char>(comment.begin(), comment.end()), "20000 x 20000"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);
-        picturefixtures::WriteFile(path, c.bytes);
-        SetPath(path);
-        LogCapture log;
-        const std::uint64_t decoded = PicturesDecoded();
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(element.GetData().data->image.empty()) << c.name;
-        EXPECT_EQ(decoded, PicturesDecoded()) << c.name;
         const std::vector<std::string> errors = {"Image Read_0: Could not read image " + path +
                                                  ": it declares " + c.size +
                                                  " pixels, more than the 268435456 a picture may have"};
-        EXPECT_EQ(errors, log.Messages()) << log.Text();
-        EXPECT_EQ(1, log.LinesWith("[ERROR]")) << log.Text();
+        EXPECT_EQ(errors, ErrorsOfRefused(path, c.bytes)) << c.name;
     }
     // At the bound, the picture is decoded.
     const std::string path = dir.File("bound.png");
@@ -379,6 +399,45 @@ TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
     const std::uint64_t decoded = PicturesDecoded();
     element.GetData();
     EXPECT_EQ(decoded + 1, PicturesDecoded());
+}
+
+// Small files within the pixel limit whose read would take gigabytes: a file's depth and
+// channels are kept, and the decoder's tile buffer is counted too. None is handed to the
+// decoder; each is one ERROR that names it, its size and the budget.
+TEST_F(ImageReadElementTest, APictureWhoseReadTakesMoreThanTheBudgetIsNeverDecoded)
+{
+    using picturefixtures::TiffEntry;
+    const std::vector<unsigned char> samples(64, 7);
+    const std::vector<TiffEntry> tiled = {{256, 4, {1}}, {257, 4, {1}}, {258, 3, {8}},     {259, 3, {1}},
+                                          {262, 3, {1}}, {277, 3, {1}}, {322, 4, {16384}}, {323, 4, {16384}},
+                                          {324, 4, {0}}, {325, 4, {64}}};
+    const std::vector<TiffEntry> floating = {
+        {256, 4, {16384}}, {257, 4, {16384}}, {258, 3, {32, 32, 32}}, {259, 3, {8}},  {262, 3, {2}},
+        {273, 4, {0}},     {277, 3, {3}},     {278, 4, {16384}},      {279, 4, {64}}, {339, 3, {3, 3, 3}}};
+    // LogLuv, read as floating point colour and turned from XYZ through a copy.
+    const std::vector<TiffEntry> log_luv = {{256, 4, {6000}},  {257, 4, {6000}},  {258, 3, {16, 16, 16}},
+                                            {259, 3, {34676}}, {262, 3, {32845}}, {273, 4, {0}},
+                                            {277, 3, {3}},     {278, 4, {6000}},  {279, 4, {64}}};
+    const struct {
+        std::string name;
+        std::vector<unsigned char> bytes;
+        std::string size;
+    } cases[] = {
+        {"log.tif", picturefixtures::Tiff(log_luv, samples), "6000 x 6000"},
+        {"deep.png", picturefixtures::DeclaredPng(16384, 16384, CV_16UC4), "16384 x 16384"},
+        {"tile.tif", picturefixtures::Tiff(tiled, samples), "1 x 1"},
+        {"float.tif", picturefixtures::Tiff(floating, samples), "16384 x 16384"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        const std::vector<std::string> messages = ErrorsOfRefused(path, c.bytes);
+        ASSERT_EQ(1u, messages.size()) << c.name;
+        const std::string start =
+            "Image Read_0: Could not read image " + path + ": its " + c.size + " pixels take ";
+        const std::string end = " bytes to read, more than the 805306368 a picture may take";
+        EXPECT_EQ(0u, messages[0].find(start)) << messages[0];
+        EXPECT_EQ(messages[0].size() - end.size(), messages[0].rfind(end)) << messages[0];
+    }
 }
 
 // Samples are scaled from the file's largest value to the full range of their depth: a

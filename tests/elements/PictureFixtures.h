@@ -1,6 +1,7 @@
 // Picture files made in memory: small ones that declare a size far beyond what they hold, as
-// a few hundred bytes can, netpbm files with any largest sample value, and files of every
-// format the system reads.
+// a few hundred bytes can, or whose header a careless reader reads as another size than the
+// decoder does, netpbm files with any largest sample value, and files of every format the
+// system reads.
 #pragma once
 
 #include <algorithm>
@@ -32,11 +33,12 @@ inline std::uint32_t Crc32(const unsigned char* data, std::size_t size)
     return ~crc;
 }
 
-// A PNG of a small grey picture whose header, checksum and all, says width by height.
-inline std::vector<unsigned char> DeclaredPng(std::uint32_t width, std::uint32_t height)
+// A PNG of a small picture of the type (grey 8-bit unless told) whose header, checksum and
+// all, says width by height.
+inline std::vector<unsigned char> DeclaredPng(std::uint32_t width, std::uint32_t height, int type = CV_8UC1)
 {
     std::vector<unsigned char> png;
-    cv::imencode(".png", cv::Mat(8, 8, CV_8UC1, cv::Scalar(90)), png);
+    cv::imencode(".png", cv::Mat(8, 8, type, cv::Scalar::all(90)), png);
     for (int i = 0; i < 4; ++i) {
         png[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
         png[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
@@ -62,6 +64,65 @@ inline std::vector<unsigned char> DeclaredJpeg(std::uint16_t width, std::uint16_
         }
     }
     return jpeg;
+}
+
+// DeclaredJpeg with two frame headers: libjpeg reads the first, of width by height, while a
+// reader that takes a fill byte 0x00 after 0xFF for a marker with a length lands on a second
+// of 1 by 1 inside an application segment that libjpeg passes over.
+inline std::vector<unsigned char> StuffedJpeg(std::uint16_t width, std::uint16_t height)
+{
+    const std::vector<unsigned char> real = DeclaredJpeg(width, height);
+    std::vector<unsigned char> jpeg = {0xFF, 0xD8,
+                                       // Fill, then two bytes the careless reader takes for a length.
+                                       0xFF, 0x00, 0x00, 0x06,
+                                       // APP15, holding the 1 by 1 frame header.
+                                       0xFF, 0xEF, 0x00, 0x0F, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x01, 0x00,
+                                       0x01, 0x01, 0x01, 0x11, 0x00};
+    jpeg.insert(jpeg.end(), real.begin() + 2, real.end());
+    return jpeg;
+}
+
+// A TIFF (little-endian unless told) of one directory with these entries, in this order, and
+// `data` after it. An entry's values that do not fit in it are put after the directory.
+struct TiffEntry {
+    std::uint16_t tag;
+    std::uint16_t type;  // 3 SHORT, 4 LONG
+    std::vector<std::uint32_t> values;
+};
+
+inline std::vector<unsigned char> Tiff(const std::vector<TiffEntry>& entries,
+                                       const std::vector<unsigned char>& data = {}, bool big_endian = false)
+{
+    auto put = [big_endian](std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value,
+                            std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[at + (big_endian ? size - 1 - i : i)] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    const std::size_t directory = 8;
+    std::size_t extra = directory + 2 + 12 * entries.size() + 4;
+    std::vector<unsigned char> bytes(extra);
+    bytes[0] = bytes[1] = big_endian ? 'M' : 'I';
+    put(bytes, 2, 42, 2);
+    put(bytes, 4, directory, 4);
+    put(bytes, directory, static_cast<std::uint32_t>(entries.size()), 2);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TiffEntry& entry = entries[i];
+        const std::size_t at = directory + 2 + 12 * i;
+        const std::size_t size = entry.type == 3 ? 2 : 4;
+        put(bytes, at, entry.tag, 2);
+        put(bytes, at + 2, entry.type, 2);
+        put(bytes, at + 4, static_cast<std::uint32_t>(entry.values.size()), 4);
+        std::size_t value_at = at + 8;
+        if (entry.values.size() * size > 4) {
+            put(bytes, at + 8, static_cast<std::uint32_t>(bytes.size()), 4);
+            value_at = bytes.size();
+            bytes.resize(bytes.size() + entry.values.size() * size);
+        }
+        for (std::size_t v = 0; v < entry.values.size(); ++v)
+            put(bytes, value_at + v * size, entry.values[v], size);
+    }
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
 }
 
 // A netpbm file of one row: the kind (P2, P3, P5, P6, or P7 for grey PAM), the largest value,
