@@ -95,15 +95,16 @@
 //                   decodes an unchanged file only once)
 //   budget_<file>_start_ms, budget_<file>_stop_ms, budget_<file>_peak_mb
 //                   for each file below, "start" and "stop" of an "Image Read" -> "Blur"
-//                   pipeline (or "Video Read" -> "Blur", the file named as a picture of a
-//                   sequence) whose reader was given the file, with 1.5 s of running in
-//                   between; and the peak resident memory of the process that does only that,
-//                   in MB [below 100, 100 and 200: a picture beyond the budget is refused
+//                   pipeline (or "Video Read" -> "Blur") whose reader was given the file,
+//                   with 1.5 s of running in between; and the peak resident memory of the
+//                   process that does only that, in MB [below 100, 100 and 200: a picture
+//                   beyond the budget is refused
 //                   before it is decoded]. Measured first, each in a child process of its own.
 //                   The files' pixels are all there (zeros, deflated), so a reader that
 //                   decodes one holds them all:
 //                     video_read, image_read    a PNG of some 280 KB of 17000 x 17000 grey
-//                                               pixels, to "Video Read" and to "Image Read"
+//                                               pixels, to "Video Read" (named as a picture
+//                                               of a sequence) and to "Image Read"
 //                     jpeg_fill       a JPEG of 20000 x 20000 with 0xFF fill bytes before its
 //                                     frame header
 //                     tiff_twice      a grey TIFF that names its width and length twice,
@@ -116,7 +117,8 @@
 //                     tiff_float_rgb  a 16384 x 16384 float RGB TIFF of some KB (deflated
 //                                     strips that are all one strip), 3 GiB as held
 //                     video_read_png16
-//                                     a lone 16000 x 16000 16-bit grey PNG to "Video Read"
+//                                     a lone 16000 x 16000 16-bit grey PNG (no sequence
+//                                     number in its name) to "Video Read"
 //                     largest_<format>
 //                                     a file that declares the largest size its format holds
 //                                     (2^31 - 1 for text and signed or 31-bit fields,
@@ -1555,7 +1557,7 @@ std::vector<BudgetCase> BudgetCases()
         // Within the pixel limit, beyond the budget in bytes.
         {"png_rgba16", image, "rgba16.png", [] { return Png(16384, 16384, 16, 6); }},
         {"tiff_float_rgb", image, "float.tif", [] { return StripedTiff(16384, 16384, 3, 32, 3, 64); }},
-        {"video_read_png16", "Video Read", "deep_1.png", [] { return Png(16000, 16000, 16, 0); }},
+        {"video_read_png16", "Video Read", "deep.png", [] { return Png(16000, 16000, 16, 0); }},
         // The largest size each format declares.
         {"largest_png", image, "largest.png", [=] { return Png(most, most, 8, 0, false); }},
         {"largest_jpeg", image, "largest.jpg", [] { return Jpeg(65535, 65535, 0); }},
