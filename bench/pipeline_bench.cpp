@@ -98,8 +98,8 @@
 //                   pipeline (or "Video Read" -> "Blur") whose reader was given the file,
 //                   with 1.5 s of running in between; and the peak resident memory of the
 //                   process that does only that, in MB [below 100, 100 and 200: a picture
-//                   beyond the budget is refused
-//                   before it is decoded]. Measured first, each in a child process of its own.
+//                   beyond the budget is refused before it is decoded]. Measured first, each
+//                   in a child process of its own.
 //                   The files' pixels are all there (zeros, deflated), so a reader that
 //                   decodes one holds them all:
 //                     video_read, image_read    a PNG of some 280 KB of 17000 x 17000 grey
