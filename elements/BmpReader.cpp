@@ -114,7 +114,7 @@ PassableItem<VideoFrame> BmpReader::GetFrame(std::int64_t frame)
     const std::string& path = files_[static_cast<std::size_t>(frame)].path;
     // Opened once, so a member replaced by a FIFO since the listing cannot hold the read.
     ImageFileOutcome outcome;
-    video_frame->image = ReadImageFile(path, cv::IMREAD_COLOR, outcome);
+    video_frame->image = ReadImageFile(path, cv::IMREAD_COLOR, outcome, decoder_);
     why_no_picture_ = video_frame->image.empty() ? outcome.Describe(path) : std::string();
     return PassableItem<VideoFrame>(video_frame);
 }
@@ -127,4 +127,9 @@ std::int64_t BmpReader::GetNumberOfFrames()
 std::string BmpReader::WhyNoPicture()
 {
     return why_no_picture_;
+}
+
+void BmpReader::Interrupt()
+{
+    decoder_.Stop();
 }

@@ -9,6 +9,7 @@
 
 #include "core/ThreadSafeVariable.h"
 #include "elements/ImageReaderInterface.h"
+#include "pictures/PictureDecoder.h"
 
 class BmpReader : public ImageReaderInterface {
 public:
@@ -24,6 +25,7 @@ public:
     PassableItem<VideoFrame> GetFrame(std::int64_t frame) override;
     std::int64_t GetNumberOfFrames() override;
     std::string WhyNoPicture() override;
+    void Interrupt() override;
 
     // The path without its number: "dir/shot_3.png" -> "dir/shot.png".
     static std::string SequenceKey(const std::string& path);
@@ -42,4 +44,6 @@ private:
     ThreadSafeVariable<bool> is_open_{false};
     std::vector<SequenceFile> files_;
     std::string why_no_picture_;  // of the last frame read
+    // Keeps no picture: the members of a sequence differ.
+    PictureDecoder decoder_{0};
 };

@@ -31,11 +31,16 @@ PassableItem<VideoFrame> ImageReadElement::GetData()
     return PassableItem<VideoFrame>(frame);
 }
 
+void ImageReadElement::Stop()
+{
+    decoder_.Stop();
+}
+
 cv::Mat ImageReadElement::ReadImage(const std::string& path)
 {
     ImageFileOutcome outcome;
     cv::Mat image = ReadImageFile(path, cv::IMREAD_UNCHANGED, outcome, decoder_);
-    if (image.empty() && failures_.First())
+    if (image.empty() && outcome.status != DecodeStatus::kStopped && failures_.First())
         FILE_LOG(logERROR) << GetId() << ": " << outcome.Describe(path);
     const std::string remarks = decoder_.TakeRemarks();
     if (!remarks.empty())

@@ -27,6 +27,8 @@ public:
     // ever); after a picture, every other such frame is a black one of its size instead. What
     // the decoder says of a damaged picture is one WARNING each time the file changes.
     PassableItem<VideoFrame> GetData() override;
+    // Ends a decode under way at once; it logs nothing.
+    void Stop() override;
 
 private:
     cv::Mat ReadImage(const std::string& path);

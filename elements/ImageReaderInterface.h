@@ -24,6 +24,9 @@ public:
     // Why the last frame read came without a picture, in words for the log; empty when the
     // reader cannot tell.
     virtual std::string WhyNoPicture() { return std::string(); }
+    // Ends a frame's read under way at once, from any thread (a stop); that frame comes
+    // without a picture and without a reason.
+    virtual void Interrupt() {}
 
 protected:
     // Refuses a position outside 0 to count - 1 instead of showing a wrong frame.

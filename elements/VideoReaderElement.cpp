@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <boost/make_shared.hpp>
+#include <boost/thread/thread.hpp>
 #include <boost/thread/lock_guard.hpp>
 
 #include "core/ControlAndStatus.h"
@@ -69,12 +70,27 @@ VideoReaderElement::~VideoReaderElement()
     StopOneSecondTicks();
 }
 
+void VideoReaderElement::Stop()
+{
+    boost::shared_ptr<ImageReaderInterface> reader;
+    {
+        std::lock_guard<std::mutex> lock(interruptible_mutex_);
+        reader = interruptible_;
+    }
+    if (reader)
+        reader->Interrupt();
+}
+
 void VideoReaderElement::Reset()
 {
     boost::lock_guard<boost::recursive_mutex> lock(reader_mutex_);
     reader_.reset();
     const std::string path = file_path_.Get();
     reader_ = OpenReader(path);
+    {
+        std::lock_guard<std::mutex> interruptible(interruptible_mutex_);
+        interruptible_ = reader_;
+    }
     const long long count = reader_->GetNumberOfFrames();
     frame_number_.SetFrameCount(count);
     // Nothing to play: the position would still name a frame of the file before.
@@ -143,6 +159,9 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
         item = reader_->GetFrame(position);
     }
     VideoFrame& frame = *item.data;
+    // A read that a stop ended is no fault of the file's.
+    if (frame.image.empty())
+        boost::this_thread::interruption_point();
     if (frame.image.empty())
         RefuseFrame(WhyNoFrame(position));
     frame.frame_number = position;

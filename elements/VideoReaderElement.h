@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
+
 #include <boost/thread/recursive_mutex.hpp>
 
 #include "core/CameraControls.h"
@@ -44,6 +46,8 @@ public:
     // what it holds.
     PassableItem<VideoFrame> MakeData() override;
     void OnOneSecondTick() override;
+    // Ends a picture's decode under way at once; any thread.
+    void Stop() override;
 
 private:
     boost::shared_ptr<ImageReaderInterface> OpenReader(const std::string& path);
@@ -68,6 +72,9 @@ private:
     FrameNumber frame_number_;
     // guards reader_, opened_path_, raw_problem_, blanker_ and failures_
     boost::recursive_mutex reader_mutex_;
+    // The reader a stop interrupts while reader_mutex_ is held by its read.
+    std::mutex interruptible_mutex_;
+    boost::shared_ptr<ImageReaderInterface> interruptible_;  // guarded by interruptible_mutex_
     boost::shared_ptr<CameraControls> camera_controls_;
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};

@@ -123,9 +123,12 @@ void ConnectionManager::StopTogether(const std::vector<boost::shared_ptr<LooperI
 
 void ConnectionManager::StopAll()
 {
-    StopConnections();
+    for (const boost::shared_ptr<LooperInterface>& connection : connections_)
+        connection->RequestStop();
+    // Elements end what no interruption reaches (a decode in another process) before the wait.
     for (const boost::shared_ptr<ElementBase>& element : LiveElements())
         element->Stop();
+    StopConnections();
 }
 
 void ConnectionManager::SetPaused(bool paused)

@@ -44,6 +44,8 @@ public:
     // Stops every connection thread first, so that no reset races a running thread.
     void StartAll();
     void PrepareAll();
+    // Every connection is told to stop, then every element (Stop), which ends what no
+    // interruption reaches, then each connection is waited for.
     void StopAll();
     void SetPaused(bool paused);
     // Every connection runs one more pass and then holds; the pipeline counts as paused.

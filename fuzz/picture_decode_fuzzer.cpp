@@ -1,11 +1,11 @@
 // The bytes as a picture file that "Image Read" (cv::IMREAD_UNCHANGED) and an image sequence
-// (cv::IMREAD_COLOR) decode: a picture decoded is the size the header check read (turned by a
-// JPEG's EXIF orientation) and holds no more than 768 MiB. Its run sets libFuzzer's memory
-// limits a little above that budget, so a decode whose working memory goes beyond it fails
+// (cv::IMREAD_COLOR) decode, with the decode their decoding process runs: a picture decoded is the size the
+// header check read (turned by a JPEG's EXIF orientation) and holds no more than 768 MiB. Its run sets
+// libFuzzer's memory limits a little above that budget, so a decode whose working memory goes beyond it fails
 // too. Anything else traps.
 #include "FuzzHome.h"
 
-#include "pictures/ImageFile.h"
+#include "pictures/PictureDecode.h"
 #include "pictures/PictureHeader.h"
 
 #include <cstdint>
@@ -65,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int flags;
         const char* read;
     } reads[] = {{cv::IMREAD_UNCHANGED, "Image Read"}, {cv::IMREAD_COLOR, "An image sequence"}};
-    for (const auto& read : reads) {
-        ImageFileOutcome outcome;
-        Check(ReadImageFile(path, read.flags, outcome), shown, read.read);
-    }
+    for (const auto& read : reads)
+        Check(DecodePicture(data, size, read.flags, path).picture, shown, read.read);
     return 0;
 }

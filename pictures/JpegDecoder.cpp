@@ -40,13 +40,13 @@ void CmykToBgr(const JSAMPLE* cmyk, unsigned char* bgr, JDIMENSION width)
 
 // Nothing here has a destructor: libjpeg leaves through longjmp. The picture is the caller's,
 // and so is destroying the state, made or not.
-bool Decompress(jpeg_decompress_struct& info, const std::vector<unsigned char>& bytes, bool colour,
+bool Decompress(jpeg_decompress_struct& info, const unsigned char* data, std::size_t size, bool colour,
                 cv::Mat& image)
 {
     if (setjmp(reinterpret_cast<ErrorManager*>(info.err)->give_up) != 0)
         return false;
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.num_components == 4;
     colour = colour || info.num_components > 1;
@@ -74,7 +74,7 @@ struct DecompressState {
 
 }  // namespace
 
-cv::Mat DecodeJpeg(const std::vector<unsigned char>& bytes, int flags, std::string& warning)
+cv::Mat DecodeJpeg(const unsigned char* data, std::size_t size, int flags, std::string& warning)
 {
     warning.clear();
     ErrorManager errors;
@@ -85,7 +85,7 @@ cv::Mat DecodeJpeg(const std::vector<unsigned char>& bytes, int flags, std::stri
     DecompressState state;
     state.info.err = &errors.library;
     cv::Mat image;
-    if (!Decompress(state.info, bytes, flags == cv::IMREAD_COLOR, image))
+    if (!Decompress(state.info, data, size, flags == cv::IMREAD_COLOR, image))
         return cv::Mat();
     return image;
 }

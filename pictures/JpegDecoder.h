@@ -4,6 +4,7 @@
 // OpenCV's decoder keeps, writes it to the standard error. Safe on any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,4 +13,8 @@
 // The picture, as stored, with the imread flags cv::IMREAD_COLOR (8-bit BGR) or
 // cv::IMREAD_UNCHANGED (8-bit BGR or grey); empty when libjpeg
 // gives up on the bytes. A warning is libjpeg's first, in its words, or empty.
-cv::Mat DecodeJpeg(const std::vector<unsigned char>& bytes, int flags, std::string& warning);
+cv::Mat DecodeJpeg(const unsigned char* data, std::size_t size, int flags, std::string& warning);
+inline cv::Mat DecodeJpeg(const std::vector<unsigned char>& bytes, int flags, std::string& warning)
+{
+    return DecodeJpeg(bytes.data(), bytes.size(), flags, warning);
+}

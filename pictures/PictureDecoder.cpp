@@ -1,153 +1,153 @@
 #include "pictures/PictureDecoder.h"
 
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 #include <utility>
-
-#include <opencv2/imgcodecs.hpp>
-
-#include "core/ImageConversions.h"
-#include "core/RegularFile.h"
-#include "pictures/CerrCatch.h"
-#include "pictures/ExifOrientation.h"
-#include "pictures/JpegDecoder.h"
-#include "pictures/PictureBudget.h"
-#include "pictures/ListedFormats.h"
+#include <vector>
 
 namespace {
 
 std::atomic<std::uint64_t> handed{0};
 
-// OpenCV hands on the samples of a netpbm or PAM file as stored, but for the 8-bit text
-// forms, which it scales itself, and a PAM of largest value 1, which it reads as bits of 0
-// or 255.
-bool NeedsScaling(const PictureHeader& header)
-{
-    const bool netpbm = header.format == PictureFormat::kNetpbm || header.format == PictureFormat::kPam;
-    const std::uint64_t value = header.max_value;
-    if (!netpbm || value == 0 || value == 255 || value >= 65535)
-        return false;
-    if (header.format == PictureFormat::kPam)
-        return value != 1;
-    return !(header.text_samples && value < 256);
-}
+constexpr std::size_t kChunk = std::size_t(1) << 20;
 
-// From 0..max_value to the full range of the samples' depth.
-void ScaleToFullRange(cv::Mat& image, std::uint64_t max_value)
+// As many bytes as the descriptor gives, up to size, from offset; -1 when a read fails.
+ssize_t ReadFull(int file, unsigned char* data, std::size_t size, off_t offset)
 {
-    const double full = image.depth() == CV_16U ? 65535.0 : 255.0;
-    image.convertTo(image, -1, full / static_cast<double>(max_value));
-}
-
-// For the formats OpenCV decodes only from a file: the very bytes that were checked, in an
-// anonymous file in memory, which has no name in any folder and goes with its descriptor.
-cv::Mat DecodeFromMemoryFile(const std::vector<unsigned char>& bytes, int flags)
-{
-    const int file = ::memfd_create("orvane-picture", MFD_CLOEXEC);
-    if (file < 0)
-        return cv::Mat();
-    cv::Mat image;
-    try {
-        if (WriteWhole(file, bytes.data(), bytes.size()).Ok())
-            image = cv::imread("/proc/self/fd/" + std::to_string(file), flags);
-    } catch (const cv::Exception&) {
-        // A stream OpenCV gives up on.
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::pread(file, data + total, size - total, offset + static_cast<off_t>(total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += static_cast<std::size_t>(got);
     }
-    ::close(file);
-    return image;
-}
-
-cv::Mat DecodeAs(const std::vector<unsigned char>& bytes, PictureFormat format, int flags,
-                 std::string& warning)
-{
-    const ListedFormat* listed = FindListedFormat(format);
-    if (!listed)
-        return cv::Mat();
-    if (listed->decoding == PictureDecoding::kLibjpeg)
-        return DecodeJpeg(bytes, flags, warning);
-    if (listed->decoding == PictureDecoding::kOpenCvFromFile)
-        return DecodeFromMemoryFile(bytes, flags);
-    try {
-        return cv::imdecode(bytes, flags);
-    } catch (const cv::Exception&) {
-        return cv::Mat();
-    }
-}
-
-// The message of a line of OpenCV's logger, "[ WARN:0@0.1] global <file> (<line>) <function>
-// <message>"; any other line as it is.
-std::string MessageOf(const std::string& line)
-{
-    if (line.empty() || line[0] != '[')
-        return line;
-    const std::size_t number_end = line.find(") ");
-    const std::size_t function_end =
-        number_end == std::string::npos ? number_end : line.find(' ', number_end + 2);
-    return function_end == std::string::npos ? line : line.substr(function_end + 1);
-}
-
-// The messages of the lines, joined by "; ".
-std::string Messages(const std::string& text)
-{
-    std::istringstream lines(text);
-    std::string joined;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string message = MessageOf(line);
-        if (!message.empty())
-            joined += (joined.empty() ? "" : "; ") + message;
-    }
-    return joined;
-}
-
-cv::Mat DecodeAnew(const std::vector<unsigned char>& bytes, const PictureHeader& header, int flags,
-                   std::string& remarks)
-{
-    ++handed;
-    const bool scaled = NeedsScaling(header);
-    cv::Mat image;
-    {
-        CerrCatch said;
-        // Scaled at the file's own depth, before a converting read would drop the low bits.
-        image = DecodeAs(bytes, header.format, scaled ? cv::IMREAD_UNCHANGED : flags, remarks);
-        if (remarks.empty())
-            remarks = Messages(said.Text());
-    }
-    if (image.empty()) {
-        // The reader says why there is no picture.
-        remarks.clear();
-        return image;
-    }
-    if (scaled) {
-        ScaleToFullRange(image, header.max_value);
-        if (flags == cv::IMREAD_COLOR)
-            ToEightBit(image, image, ChannelsWanted::Colour);
-    }
-    TurnUpright(image, header.orientation);
-    return image;
+    return static_cast<ssize_t>(total);
 }
 
 }  // namespace
 
-cv::Mat PictureDecoder::Decode(std::vector<unsigned char>&& bytes, const PictureHeader& header, int flags)
+PictureDecoder::PictureDecoder(std::uint64_t keep_bytes, DecoderLimits limits)
+    : keep_bytes_(keep_bytes), process_(limits)
 {
-    // The same bytes give the same picture; what the decoder said of them was said already.
-    if (known_ && flags == flags_ && bytes == bytes_) {
-        if (kept_)
-            return picture_.clone();
-        std::string said_before;
-        return DecodeAnew(bytes_, header, flags, said_before);
+}
+
+PictureDecoder::~PictureDecoder()
+{
+    if (bytes_file_ >= 0)
+        ::close(bytes_file_);
+}
+
+bool PictureDecoder::HoldsKnownBytes(int file) const
+{
+    std::vector<unsigned char> theirs(kChunk);
+    std::vector<unsigned char> ours(kChunk);
+    for (std::uint64_t at = 0;; at += kChunk) {
+        const ssize_t got = ReadFull(file, theirs.data(), kChunk, static_cast<off_t>(at));
+        if (got < 0 || at + static_cast<std::uint64_t>(got) > bytes_size_)
+            return false;
+        const std::size_t expected =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, bytes_size_ - at));
+        if (static_cast<std::size_t>(got) != expected ||
+            ReadFull(bytes_file_, ours.data(), expected, static_cast<off_t>(at)) !=
+                static_cast<ssize_t>(expected) ||
+            std::memcmp(theirs.data(), ours.data(), expected) != 0)
+            return false;
+        if (expected < kChunk)
+            return true;
     }
-    // Not held beside the new one.
+}
+
+bool PictureDecoder::Load(int file, ImageFileOutcome& outcome)
+{
+    // The old bytes and their picture go before the new are read: never held together.
+    known_ = false;
     picture_.release();
-    cv::Mat image = DecodeAnew(bytes, header, flags, remarks_);
-    bytes_ = std::move(bytes);
+    kept_ = false;
+    if (bytes_file_ < 0)
+        bytes_file_ = ::memfd_create("orvane-picture", MFD_CLOEXEC);
+    if (bytes_file_ < 0 || ::ftruncate(bytes_file_, 0) != 0 || ::lseek(bytes_file_, 0, SEEK_SET) != 0) {
+        outcome.file = FileOutcome{FileProblem::kReadFailed, errno};
+        return false;
+    }
+    off_t from = 0;
+    bytes_size_ = 0;
+    // One byte past the budget tells a file too large, even one that grows while it is read.
+    while (bytes_size_ <= kMaxPictureBytes) {
+        const ssize_t sent = ::sendfile(bytes_file_, file, &from, kMaxPictureBytes + 1 - bytes_size_);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0) {
+            outcome.file = FileOutcome{FileProblem::kReadFailed, errno};
+            return false;
+        }
+        if (sent == 0)
+            break;
+        bytes_size_ += static_cast<std::uint64_t>(sent);
+    }
+    if (bytes_size_ > kMaxPictureBytes) {
+        outcome.file = FileOutcome{FileProblem::kTooLarge, 0};
+        ::ftruncate(bytes_file_, 0);
+        bytes_size_ = 0;
+        return false;
+    }
+    return true;
+}
+
+cv::Mat PictureDecoder::Read(const std::string& path, int flags, ImageFileOutcome& outcome)
+{
+    outcome = ImageFileOutcome();
+    const int file = OpenRegularFileForReading(path, outcome.file);
+    if (file < 0)
+        return cv::Mat();
+    // The same bytes give the same outcome; what the decoder said of them was said already.
+    const bool same = known_ && flags == flags_ && HoldsKnownBytes(file);
+    const bool loaded = same || Load(file, outcome);
+    ::close(file);
+    if (!loaded)
+        return cv::Mat();
+    if (same && kept_) {
+        outcome = last_;
+        return picture_.clone();
+    }
+    if (same && last_.status != DecodeStatus::kPicture) {
+        outcome = last_;
+        return cv::Mat();
+    }
+    cv::Mat image = Decode(flags, outcome);
+    if (same)
+        remarks_.clear();
+    return image;
+}
+
+cv::Mat PictureDecoder::Decode(int flags, ImageFileOutcome& outcome)
+{
+    if (bytes_size_ == 0)
+        return cv::Mat();
+    DecodedPicture decoded = process_.Decode(bytes_file_, bytes_size_, flags);
+    if (decoded.handed)
+        ++handed;
+    outcome.status = decoded.status;
+    outcome.width = decoded.width;
+    outcome.height = decoded.height;
+    outcome.bytes = decoded.bytes;
+    outcome.too_large = decoded.status == DecodeStatus::kTooLarge;
+    remarks_ = std::move(decoded.remarks);
+    // A stop, or a program missing, tells nothing of the bytes: they are decoded again.
+    known_ = decoded.status != DecodeStatus::kStopped && decoded.status != DecodeStatus::kNoDecoder;
     flags_ = flags;
-    known_ = true;
+    last_ = outcome;
+    cv::Mat image = std::move(decoded.picture);
     // Kept only where it and the frame's copy of it fit the budget together.
-    kept_ = 2 * image.total() * image.elemSize() <= keep_bytes_;
+    kept_ = !image.empty() && 2 * image.total() * image.elemSize() <= keep_bytes_;
     if (!kept_)
         return image;
     picture_ = image;
@@ -157,6 +157,16 @@ cv::Mat PictureDecoder::Decode(std::vector<unsigned char>&& bytes, const Picture
 std::string PictureDecoder::TakeRemarks()
 {
     return std::exchange(remarks_, std::string());
+}
+
+void PictureDecoder::Stop()
+{
+    process_.Stop();
+}
+
+pid_t PictureDecoder::ProcessId() const
+{
+    return process_.Pid();
 }
 
 std::uint64_t PictureDecoder::PicturesHanded()

@@ -142,7 +142,7 @@ const ListedFormat* FindListedFormat(PictureFormat format)
 bool IsPictureFile(const std::string& path)
 {
     const std::vector<unsigned char> start = ReadRegularFileStart(path, kSignatureBytes);
-    return FindListedFormat(ReadPictureHeader(start.data(), start.size()).format) != nullptr;
+    return PictureFormatOf(start.data(), start.size()) != PictureFormat::kUnknown;
 }
 
 bool HasPictureExtension(const std::string& path)

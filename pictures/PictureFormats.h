@@ -7,8 +7,8 @@
 
 #include "pictures/PictureHeader.h"
 
-// Whether the file starts as a picture of a listed format; reads the first bytes only and
-// decodes nothing.
+// Whether the file starts as a picture of a listed format, by its signature; reads the first
+// bytes only, and no decoder's library sees them.
 bool IsPictureFile(const std::string& path);
 
 // Whether the name ends in the extension of a listed format, in any case ("shot_1.PNG").

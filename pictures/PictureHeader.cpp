@@ -38,6 +38,12 @@ bool PictureHeader::MoreThan(std::uint64_t max_pixels) const
     return sized && width != 0 && height > max_pixels / width;
 }
 
+PictureFormat PictureFormatOf(const unsigned char* data, std::size_t size)
+{
+    const ListedFormat* listed = FormatOf(ByteView(data, size));
+    return listed ? listed->format : PictureFormat::kUnknown;
+}
+
 PictureHeader ReadPictureHeader(const unsigned char* data, std::size_t size)
 {
     const ByteView bytes(data, size);

@@ -55,6 +55,9 @@ struct PictureHeader {
     bool MoreThan(std::uint64_t max_pixels) const;
 };
 
+// The format the bytes begin as, by its signature alone: nothing else is read.
+PictureFormat PictureFormatOf(const unsigned char* data, std::size_t size);
+
 // The header of the picture whose file starts with these bytes (all of the file, or its
 // start). Unknown when the bytes begin like no format above.
 PictureHeader ReadPictureHeader(const unsigned char* data, std::size_t size);

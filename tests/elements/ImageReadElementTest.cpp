@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <iterator>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "support/LogCapture.h"
 #include "core/ControlAndStatus.h"
 #include "elements/BlurElement.h"
+#include "pictures/DecoderProgram.h"
 #include "pictures/ImageFile.h"
 #include "elements/ImageReadElement.h"
 #include "engine/ConnectionManager.h"
@@ -70,6 +76,27 @@ public:
 private:
     int watch_;
 };
+
+// A process this one started that runs on a processor now, 0 when there is none.
+pid_t RunningChild()
+{
+    for (const std::string& entry : testsupport::NamesIn("/proc")) {
+        if (entry.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat("/proc/" + entry + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t end = text.rfind(')');
+        if (end == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(end + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid() && state == 'R')
+            return static_cast<pid_t>(std::stol(entry));
+    }
+    return 0;
+}
 
 class ImageReadElementTest : public ::testing::Test {
 protected:
@@ -613,6 +640,45 @@ TEST_F(ImageReadElementTest, WhatADecoderSaysIsOneWarningPerChangeAndNothingOnSt
             << log.Text();
         EXPECT_EQ(c.said.empty() ? 1 : 0, log.LinesWith("[ERROR]")) << log.Text();
     }
+}
+
+// A stop ends a decode under way at once, its decoding process with it, and logs nothing.
+TEST_F(ImageReadElementTest, AStopEndsADecodeUnderWayWithoutAWord)
+{
+    UseDecoderProgram(FAKE_DECODER);
+    const std::string path = dir.File("slow");
+    picturefixtures::WriteFile(path, std::string("SPIN"));
+    SetPath(path);
+    LogCapture log;
+    std::future<PassableItem<VideoFrame>> frame =
+        std::async(std::launch::async, [&] { return element.GetData(); });
+    pid_t decoder = 0;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (decoder = RunningChild()) > 0; }));
+    element.Stop();
+    ASSERT_EQ(std::future_status::ready, frame.wait_for(std::chrono::seconds(1)));
+    EXPECT_TRUE(frame.get().data->image.empty());
+    EXPECT_NE(0, ::kill(decoder, 0));
+    EXPECT_EQ(0, log.LinesWith("[ERROR]")) << log.Text();
+    UseDecoderProgram(std::string());
+}
+
+// A decoder that crashes gives one ERROR naming the file; the next picture is shown.
+TEST_F(ImageReadElementTest, ACrashedDecoderGivesOneErrorAndThePipelineGoesOn)
+{
+    UseDecoderProgram(FAKE_DECODER);
+    const std::string crash = dir.File("crash");
+    picturefixtures::WriteFile(crash, std::string("CRASH"));
+    SetPath(crash);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(element.GetData().data->image.empty());
+    EXPECT_EQ(1, log.LinesWith("[ERROR]")) << log.Text();
+    EXPECT_EQ(1, log.LinesWith(crash + ": the decoder ended before it gave a picture")) << log.Text();
+    const std::string good = dir.File("good.png");
+    WritePicture(good);
+    SetPath(good);
+    EXPECT_EQ(cv::Size(4, 3), element.GetData().data->image.size());
+    UseDecoderProgram(std::string());
 }
 
 }  // namespace

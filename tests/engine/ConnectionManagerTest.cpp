@@ -1,7 +1,12 @@
 #include "engine/ConnectionManager.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -328,6 +333,49 @@ TEST_F(ConnectionManagerTest, EveryConnectionIsToldToStopBeforeAnyIsWaitedFor)
         c.stop(manager);
         EXPECT_EQ(witness->ToldBeforeTheFirstStopped(), kConnections - 1) << c.what;
     }
+}
+
+// Waits inside MakeData, deaf to interruptions as a call into another process is, until its
+// Stop hook ends the wait (or a hang guard does).
+class DeafSource : public ElementOutput<VideoFrame> {
+public:
+    using ElementOutput<VideoFrame>::ElementOutput;
+
+    PassableItem<VideoFrame> MakeData() override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        inside = true;
+        ended_by_stop = changed_.wait_for(lock, std::chrono::seconds(20), [&] { return stopped_; });
+        throw std::runtime_error("no frame");
+    }
+
+    void Stop() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+    std::atomic<bool> inside{false};
+    std::atomic<bool> ended_by_stop{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopped_ = false;
+};
+
+// A stop reaches the elements while their connections still run, so one can end work that no
+// interruption reaches (a picture's decode in another process) instead of being waited for.
+TEST_F(ConnectionManagerTest, AStopReachesTheElementsBeforeTheirConnectionsAreWaitedFor)
+{
+    auto source = MakeElement<DeafSource>(hub_, "deaf_0");
+    ConnectionManager manager(hub_);
+    ExpectConnected(Link(manager, source, "output", sink_, "input"));
+    manager.StartAll();
+    ASSERT_TRUE(WaitFor([&] { return source->inside.load(); }));
+    manager.StopAll();
+    EXPECT_TRUE(source->ended_by_stop.load());
 }
 
 TEST_F(ConnectionManagerTest, StepAllPausesARunningPipelineAndARestartKeepsItPaused)

@@ -14,7 +14,6 @@
 #include "support/PictureFixtures.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureFormats.h"
-#include "pictures/OpenCvPixelLimit.h"
 #include "pictures/PictureBudget.h"
 #include "support/CountingAllocator.h"
 #include "support/TestSupport.h"
@@ -26,84 +25,6 @@ using Bytes = std::vector<unsigned char>;
 Bytes TextBytes(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
-}
-
-// A file of 20000 by 20000 grey pixels that holds a few of them: more than OpenCV's own
-// default limit allows (2^30) no longer, more than this program's.
-const std::string kLargePgm = "P5\n20000 20000\n255\n" + std::string(64, '\x07');
-
-// This program links the reader, so OpenCV's own limit was set before its library loaded:
-// a decode that bypasses the header check is refused by OpenCV before it takes the memory.
-TEST(ImageFileTest, OpenCvItselfRefusesMoreThanThePixelLimit)
-{
-    const char* limit = std::getenv("OPENCV_IO_MAX_IMAGE_PIXELS");
-    if (!limit && !std::getenv("_") && !std::getenv("PWD") && !std::getenv("SHLVL"))
-        GTEST_SKIP() << "started without an entry the limit could take the place of";
-    ASSERT_NE(nullptr, limit);
-    EXPECT_TRUE(HoldsToPixels(limit, kMaxPicturePixels)) << limit;
-    testsupport::CountingAllocator allocator;
-    cv::Mat image;
-    try {
-        image = cv::imdecode(TextBytes(kLargePgm), cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception&) {
-        // OpenCV's limit throws.
-    }
-    EXPECT_TRUE(image.empty());
-    EXPECT_LT(allocator.MadeBytes(), 1 << 20);
-}
-
-TEST(ImageFileTest, TheLimitTakesThePlaceOfALargerOneOrOfAnIdleEntry)
-{
-    std::string larger = "OPENCV_IO_MAX_IMAGE_PIXELS=1073741824";
-    std::string smaller = "OPENCV_IO_MAX_IMAGE_PIXELS=100MB";
-    std::string unreadable = "OPENCV_IO_MAX_IMAGE_PIXELS=lots";
-    std::string home = "HOME=/home/someone";
-    std::string shell = "_=/usr/bin/program";
-    const struct {
-        std::string what;
-        std::vector<char*> environment;
-        std::vector<char*> expected;
-        bool displaced;
-    } cases[] = {
-        {"a larger limit",
-         {home.data(), larger.data(), nullptr},
-         {home.data(), kOpenCvPixelLimitEntry, nullptr},
-         false},
-        {"an unreadable limit", {unreadable.data(), nullptr}, {kOpenCvPixelLimitEntry, nullptr}, false},
-        {"a smaller limit",
-         {shell.data(), smaller.data(), nullptr},
-         {shell.data(), smaller.data(), nullptr},
-         false},
-        {"no limit",
-         {home.data(), shell.data(), nullptr},
-         {home.data(), kOpenCvPixelLimitEntry, nullptr},
-         true},
-        {"nothing to displace", {home.data(), nullptr}, {home.data(), nullptr}, false},
-        {"an empty environment", {nullptr}, {nullptr}, false},
-    };
-    for (auto c : cases) {
-        char* displaced = PutOpenCvPixelLimit(c.environment.data());
-        EXPECT_EQ(c.expected, c.environment) << c.what;
-        EXPECT_EQ(c.displaced ? shell.data() : nullptr, displaced) << c.what;
-    }
-    EXPECT_EQ(nullptr, PutOpenCvPixelLimit(nullptr));
-}
-
-TEST(ImageFileTest, ReadsTheLimitAsOpenCvDoes)
-{
-    const struct {
-        const char* value;
-        bool holds;
-    } cases[] = {
-        {"268435456", true}, {"268435457", false},
-        {"256MB", true},     {"257MB", false},
-        {"262144KB", true},  {"1kb", true},
-        {"", false},         {"MB", false},
-        {"12GB", false},     {"99999999999999999999", false},
-        {"-1", false},       {"1 ", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.holds, HoldsToPixels(c.value, kMaxPicturePixels)) << c.value;
 }
 
 class ImageFileReadTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 
 #include "pictures/ImageFile.h"
 #include "pictures/PictureDecoder.h"
+#include "support/PictureFixtures.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -31,8 +33,10 @@ std::vector<unsigned char> CutShortJpeg()
 // them is still told once.
 TEST(PictureDecoderTest, APictureTooLargeToKeepBesideItsCopyIsDecodedForEachFrame)
 {
-    const std::vector<unsigned char> bytes = CutShortJpeg();
-    const PictureHeader header = ReadPictureHeader(bytes.data(), bytes.size());
+    testsupport::TempDir dir;
+    const std::string path = dir.File("cut.jpg");
+    picturefixtures::WriteFile(path, CutShortJpeg());
+    ImageFileOutcome outcome;
     const std::uint64_t picture_bytes = 64 * 64 * 3;
     struct Case {
         std::uint64_t keep_bytes;
@@ -41,11 +45,11 @@ TEST(PictureDecoderTest, APictureTooLargeToKeepBesideItsCopyIsDecodedForEachFram
     for (const Case& c : {Case{2 * picture_bytes, 1}, Case{2 * picture_bytes - 1, 3}}) {
         PictureDecoder decoder(c.keep_bytes);
         const std::uint64_t before = PicturesDecoded();
-        const cv::Mat first = decoder.Decode(std::vector<unsigned char>(bytes), header, cv::IMREAD_COLOR);
+        const cv::Mat first = decoder.Read(path, cv::IMREAD_COLOR, outcome);
         ASSERT_FALSE(first.empty());
         EXPECT_FALSE(decoder.TakeRemarks().empty());
         for (int frame = 0; frame < 2; ++frame) {
-            const cv::Mat next = decoder.Decode(std::vector<unsigned char>(bytes), header, cv::IMREAD_COLOR);
+            const cv::Mat next = decoder.Read(path, cv::IMREAD_COLOR, outcome);
             EXPECT_EQ(0, cv::norm(first, next, cv::NORM_INF)) << c.keep_bytes;
             EXPECT_NE(first.data, next.data);
             EXPECT_TRUE(decoder.TakeRemarks().empty()) << c.keep_bytes;

@@ -1,7 +1,6 @@
 #include "ui/panels/LoggingWidget.h"
 
 #include "core/FILELog.h"
-#include "pictures/CerrCatch.h"
 #include "ui/panels/LockedStreamBuffer.h"
 #include "WindowTestSupport.h"
 
@@ -93,20 +92,6 @@ TEST_F(LoggingWidgetTest, ALoneSpaceWaitsForMoreText)
     EXPECT_FALSE(Shown().contains(" x"));
     std::cerr << "x" << std::flush;
     ASSERT_TRUE(WaitUntilShown(" x"));
-}
-
-// A picture decoder's messages are its own to report: they never show as the raw text.
-TEST_F(LoggingWidgetTest, WhatAThreadWritesInsideADecodersCatchStaysInTheCatch)
-{
-    std::string caught;
-    {
-        CerrCatch decoding;
-        std::cerr << "said while decoding" << std::endl;
-        caught = decoding.Text();
-    }
-    Settle("after the decode");
-    EXPECT_EQ("said while decoding\n", caught);
-    EXPECT_FALSE(Shown().contains("said while decoding"));
 }
 
 TEST_F(LoggingWidgetTest, FollowsTheNewestLineUnlessFocused)

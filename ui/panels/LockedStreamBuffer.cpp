@@ -1,7 +1,5 @@
 #include "ui/panels/LockedStreamBuffer.h"
 
-#include "pictures/CerrCatch.h"
-
 void LockedStreamBuffer::Collect()
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -32,8 +30,6 @@ LockedStreamBuffer::int_type LockedStreamBuffer::overflow(int_type character)
     if (traits_type::eq_int_type(character, traits_type::eof()))
         return traits_type::not_eof(character);
     const char text = traits_type::to_char_type(character);
-    if (CerrCatch::Take(&text, 1))
-        return character;
     std::lock_guard<std::mutex> lock(mutex_);
     Write(&text, 1);
     return character;
@@ -41,8 +37,6 @@ LockedStreamBuffer::int_type LockedStreamBuffer::overflow(int_type character)
 
 std::streamsize LockedStreamBuffer::xsputn(const char* text, std::streamsize count)
 {
-    if (CerrCatch::Take(text, static_cast<std::size_t>(count)))
-        return count;
     std::lock_guard<std::mutex> lock(mutex_);
     Write(text, count);
     return count;

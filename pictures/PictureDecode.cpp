@@ -1,0 +1,91 @@
+#include "pictures/PictureDecode.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "core/ImageConversions.h"
+#include "pictures/ExifOrientation.h"
+#include "pictures/JpegDecoder.h"
+#include "pictures/ListedFormats.h"
+#include "pictures/PictureBudget.h"
+#include "pictures/PictureHeader.h"
+
+namespace {
+
+// OpenCV hands on the samples of a netpbm or PAM file as stored, but for the 8-bit text
+// forms, which it scales itself, and a PAM of largest value 1, which it reads as bits of 0
+// or 255.
+bool NeedsScaling(const PictureHeader& header)
+{
+    const bool netpbm = header.format == PictureFormat::kNetpbm || header.format == PictureFormat::kPam;
+    const std::uint64_t value = header.max_value;
+    if (!netpbm || value == 0 || value == 255 || value >= 65535)
+        return false;
+    if (header.format == PictureFormat::kPam)
+        return value != 1;
+    return !(header.text_samples && value < 256);
+}
+
+// From 0..max_value to the full range of the samples' depth.
+void ScaleToFullRange(cv::Mat& image, std::uint64_t max_value)
+{
+    const double full = image.depth() == CV_16U ? 65535.0 : 255.0;
+    image.convertTo(image, -1, full / static_cast<double>(max_value));
+}
+
+cv::Mat DecodeAs(const unsigned char* data, std::size_t size, PictureFormat format, int flags,
+                 const std::string& file, std::string& warning)
+{
+    const ListedFormat* listed = FindListedFormat(format);
+    if (!listed)
+        return cv::Mat();
+    try {
+        if (listed->decoding == PictureDecoding::kLibjpeg)
+            return DecodeJpeg(data, size, flags, warning);
+        if (listed->decoding == PictureDecoding::kOpenCvFromFile)
+            return file.empty() ? cv::Mat() : cv::imread(file, flags);
+        // A header over the bytes: imdecode copies nothing it reads from memory.
+        const cv::Mat bytes(1, static_cast<int>(size), CV_8UC1, const_cast<unsigned char*>(data));
+        return cv::imdecode(bytes, flags);
+    } catch (const cv::Exception&) {
+        // A stream OpenCV gives up on.
+        return cv::Mat();
+    }
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int flags, const std::string& file)
+{
+    DecodedPicture decoded;
+    const PictureHeader header = ReadPictureHeader(data, size);
+    // What tells no size here is not decoded: nothing could be checked.
+    if (!header.sized)
+        return decoded;
+    decoded.width = header.width;
+    decoded.height = header.height;
+    decoded.bytes = BytesToRead(header, flags, header.orientation != 1, size);
+    if (header.MoreThan(kMaxPicturePixels) || decoded.bytes > kMaxPictureBytes) {
+        decoded.status = DecodeStatus::kTooLarge;
+        return decoded;
+    }
+    decoded.handed = true;
+    const bool scaled = NeedsScaling(header);
+    // Scaled at the file's own depth, before a converting read would drop the low bits.
+    cv::Mat image =
+        DecodeAs(data, size, header.format, scaled ? cv::IMREAD_UNCHANGED : flags, file, decoded.remarks);
+    if (image.empty()) {
+        // The reader says why there is no picture.
+        decoded.remarks.clear();
+        decoded.status = DecodeStatus::kUndecodable;
+        return decoded;
+    }
+    if (scaled) {
+        ScaleToFullRange(image, header.max_value);
+        if (flags == cv::IMREAD_COLOR)
+            ToEightBit(image, image, ChannelsWanted::Colour);
+    }
+    TurnUpright(image, header.orientation);
+    decoded.picture = image;
+    decoded.status = DecodeStatus::kPicture;
+    return decoded;
+}

@@ -1,0 +1,47 @@
+// The decode of a picture file's bytes, as the decoding process runs it: the header read as
+// its decoder reads it (see pictures/PictureHeader.h), the budget's early refusal (see
+// pictures/PictureBudget.h), the decode, the netpbm scaling and the EXIF turn. Nothing here
+// bounds what a decoder really takes: the decoding process runs it under the system's
+// limits. Safe on any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <opencv2/core/mat.hpp>
+
+#include "pictures/DecodeStatus.h"
+
+// Far above any picture file the system plays; bounds the bytes one read takes in, not the
+// decoded picture (a few hundred bytes of JPEG may declare billions of pixels).
+constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
+
+// Bounds the decoded picture: 2^28 pixels in all (16384 by 16384, or a long panorama).
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
+
+struct DecodedPicture {
+    DecodeStatus status = DecodeStatus::kNoSize;
+    // What was checked: the size the header declares (0 when it tells none) and the bytes its
+    // read would take.
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t bytes = 0;
+    bool handed = false;  // whether a decoder was given the bytes
+    cv::Mat picture;      // with kPicture
+    std::string remarks;  // libjpeg's warning of a damaged JPEG
+};
+
+// No picture, for the reason given.
+inline DecodedPicture Undecoded(DecodeStatus status)
+{
+    DecodedPicture decoded;
+    decoded.status = status;
+    return decoded;
+}
+
+// The picture of the bytes decoded with the imread flags cv::IMREAD_COLOR or
+// cv::IMREAD_UNCHANGED: turned upright by a JPEG's EXIF orientation with either, its netpbm
+// samples scaled from the file's largest value to the full range of their depth. `file` names
+// a file holding the same bytes, for the formats OpenCV decodes only from a file.
+DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int flags, const std::string& file);
