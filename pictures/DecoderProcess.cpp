@@ -22,6 +22,7 @@
 #include "pictures/AddressSanitizer.h"
 #include "pictures/DecoderProgram.h"
 #include "pictures/DecoderWire.h"
+#include "pictures/MappedPicture.h"
 #include "pictures/DecodingProcess.h"
 #include "pictures/PictureBudget.h"
 
@@ -170,12 +171,8 @@ bool TakePicture(const DecodeReplyHead& head, int file, cv::Mat& picture)
     if (bytes > kMaxPictureBytes || ::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uint64_t>(status.st_size) != bytes || seals < 0 || !(seals & F_SEAL_SHRINK))
         return false;
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, file, 0);
-    if (mapped == MAP_FAILED)
-        return false;
-    cv::Mat(head.rows, head.cols, head.type, mapped).copyTo(picture);
-    ::munmap(mapped, bytes);
-    return true;
+    picture = MapPicture(file, head.rows, head.cols, head.type);
+    return !picture.empty();
 }
 
 }  // namespace

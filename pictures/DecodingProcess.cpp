@@ -118,7 +118,9 @@ int PixelFile(const cv::Mat& picture)
         return -1;
     const std::size_t row_bytes = picture.cols * picture.elemSize();
     bool written = true;
-    for (int row = 0; written && row < picture.rows; ++row)
+    if (picture.isContinuous())
+        written = WriteWhole(file, picture.data, row_bytes * picture.rows).Ok();
+    for (int row = 0; !picture.isContinuous() && written && row < picture.rows; ++row)
         written = WriteWhole(file, picture.ptr(row), row_bytes).Ok();
     if (!written ||
         ::fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {

@@ -14,7 +14,8 @@ namespace {
 
 std::atomic<std::uint64_t> handed{0};
 
-constexpr std::size_t kChunk = std::size_t(1) << 20;
+// Small enough that files that differ early are told apart at little cost.
+constexpr std::size_t kChunk = std::size_t(64) << 10;
 
 // As many bytes as the descriptor gives, up to size, from offset; -1 when a read fails.
 ssize_t ReadFull(int file, unsigned char* data, std::size_t size, off_t offset)
