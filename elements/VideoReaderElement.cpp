@@ -16,6 +16,7 @@
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
 #include "pictures/MediaProbe.h"
+#include "pictures/PictureDecode.h"
 #include "elements/OpenCvVideoCapture.h"
 #include "pictures/PictureFormats.h"
 #include "elements/RawImageReader.h"
@@ -79,6 +80,7 @@ void VideoReaderElement::Stop()
     }
     if (reader)
         reader->Interrupt();
+    prober_.Stop();
 }
 
 void VideoReaderElement::Reset()
@@ -102,6 +104,8 @@ void VideoReaderElement::Reset()
 boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std::string& path)
 {
     raw_problem_.clear();
+    probe_problem_.clear();
+    lone_picture_ = false;
     // Before the capture, which takes a raw file for a video of FFmpeg's own and writes its
     // complaints to the standard error.
     if (RawImageReader::HasRawHeader(path)) {
@@ -117,10 +121,31 @@ boost::shared_ptr<ImageReaderInterface> VideoReaderElement::OpenReader(const std
     // closed, as the video reader below.
     if (IsLonePicture(path))
         return sequence;
+    // Read by FFmpeg in the decoding process, which bounds what that takes, before the capture
+    // opens it: a lone picture of any format FFmpeg reads, or frames beyond the budget, open
+    // nothing.
+    if (!ProbeFrames(path))
+        return sequence;
     // Kept even closed: the element then says why.
     const boost::shared_ptr<ImageReaderInterface> video = boost::make_shared<AVIVideoReader>(make_capture_());
     video->Open(path);
     return video;
+}
+
+bool VideoReaderElement::ProbeFrames(const std::string& path)
+{
+    FileOutcome outcome;
+    const int file = OpenRegularFileForReading(path, outcome);
+    if (file < 0)
+        return true;
+    const DecodedPicture probed = prober_.Probe(file);
+    ::close(file);
+    if (probed.status == DecodeStatus::kTooLarge)
+        probe_problem_ = "Could not open " + path + ": its frames of " + std::to_string(probed.width) +
+                         " x " + std::to_string(probed.height) + " pixels are more than the " +
+                         std::to_string(kMaxPicturePixels) + " a picture may have";
+    lone_picture_ = probed.still;
+    return probe_problem_.empty() && !lone_picture_;
 }
 
 std::string VideoReaderElement::WhyNotPlayable()
@@ -133,8 +158,10 @@ std::string VideoReaderElement::WhyNotPlayable()
             return unreadable;
         if (!raw_problem_.empty())
             return raw_problem_;
+        if (!probe_problem_.empty())
+            return probe_problem_;
     }
-    if (IsLonePicture(path))
+    if (lone_picture_ || IsLonePicture(path))
         return path + " is a picture, not a numbered sequence: the pictures of a sequence are named " +
                "name_<number>.<extension>";
     if (reader_->IsOpen())
@@ -150,6 +177,9 @@ PassableItem<VideoFrame> VideoReaderElement::MakeData()
     if (!reader_ || file_path_.Get() != opened_path_)
         Reset();
     failures_.Use(opened_path_);
+    // A probe that a stop ended is no fault of the file's.
+    if (!reader_->IsOpen())
+        boost::this_thread::interruption_point();
     if (!reader_->IsOpen() || frame_number_.GetFrameCount() < 1)
         return RefuseUnplayable();
     long long position = frame_number_.GetFrameAndAdvance();

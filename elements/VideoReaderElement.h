@@ -22,6 +22,7 @@
 #include "elements/OncePerPath.h"
 #include "elements/VideoCaptureInterface.h"
 #include "engine/ElementOutput.h"
+#include "pictures/DecoderProcess.h"
 
 class ControlAndStatus;
 
@@ -51,6 +52,9 @@ public:
 
 private:
     boost::shared_ptr<ImageReaderInterface> OpenReader(const std::string& path);
+    // Whether FFmpeg's reading of the file, in the decoding process, lets the capture open it:
+    // not a lone picture, no frames beyond the budget (probe_problem_ says so).
+    bool ProbeFrames(const std::string& path);
     // Why the reader does not play opened_path_, in words a person can act on.
     std::string WhyNotPlayable();
     // After an empty frame: whether the reader found the file shorter than announced; then
@@ -70,7 +74,8 @@ private:
     ThreadSafeVariable<std::string> file_path_;
     ThreadSafeVariable<bool> pause_{false};
     FrameNumber frame_number_;
-    // guards reader_, opened_path_, raw_problem_, blanker_ and failures_
+    // guards reader_, opened_path_, raw_problem_, probe_problem_, lone_picture_, prober_ (but for
+    // its Stop), blanker_ and failures_
     boost::recursive_mutex reader_mutex_;
     // The reader a stop interrupts while reader_mutex_ is held by its read.
     std::mutex interruptible_mutex_;
@@ -79,7 +84,10 @@ private:
     ThreadSafeVariable<long long> last_second_counter_{0};
     ThreadSafeVariable<long long> frame_counter_{0};
     std::string opened_path_;
-    std::string raw_problem_;  // why the raw video file at opened_path_ does not play, if it is one
+    std::string raw_problem_;    // why the raw video file at opened_path_ does not play, if it is one
+    std::string probe_problem_;  // why FFmpeg's reading refused the file at opened_path_
+    bool lone_picture_ = false;  // FFmpeg read the file at opened_path_ as a lone picture
+    DecoderProcess prober_;      // reads the frame size of every file before the capture opens it
     FrameBlanker blanker_;
     OncePerPath failures_;
     PreviewControls preview_;

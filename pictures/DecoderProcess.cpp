@@ -265,24 +265,35 @@ DecodeStatus DecoderProcess::Ready()
 
 DecodedPicture DecoderProcess::Decode(int bytes_file, std::uint64_t size, int flags)
 {
-    const DecodeStatus ready = Ready();
-    if (ready != DecodeStatus::kPicture)
-        return Undecoded(ready);
     // A description of its own that cannot write: the bytes stay the caller's.
     const int readable =
         ::open(("/proc/self/fd/" + std::to_string(bytes_file)).c_str(), O_RDONLY | O_CLOEXEC);
     DecodeRequest request;
     request.flags = flags;
     request.size = size;
-    const bool sent =
-        readable >= 0 && SendMessage(socket_, &request, sizeof request, std::string(), readable);
+    DecodedPicture decoded = Ask(request, readable);
     if (readable >= 0)
         ::close(readable);
-    if (!sent) {
+    return decoded;
+}
+
+DecodedPicture DecoderProcess::Probe(int file)
+{
+    DecodeRequest request;
+    request.probe = 1;
+    return Ask(request, file);
+}
+
+DecodedPicture DecoderProcess::Ask(const DecodeRequest& request, int file)
+{
+    const DecodeStatus ready = Ready();
+    if (ready != DecodeStatus::kPicture)
+        return Undecoded(ready);
+    if (file < 0 || !SendMessage(socket_, &request, sizeof request, std::string(), file)) {
         Kill();
         return Undecoded(Ended());
     }
-    DecodedPicture decoded = Receive();
+    DecodedPicture decoded = Receive(request.probe != 0);
     // A process that ran out of memory, or whose reply was not believed, is replaced.
     if (decoded.status == DecodeStatus::kTooMuchMemory || decoded.status == DecodeStatus::kBadReply) {
         Kill();
@@ -291,7 +302,7 @@ DecodedPicture DecoderProcess::Decode(int bytes_file, std::uint64_t size, int fl
     return decoded;
 }
 
-DecodedPicture DecoderProcess::Receive()
+DecodedPicture DecoderProcess::Receive(bool probe)
 {
     DecodeReplyHead head;
     char remarks[kMaxRemarks + 1];
@@ -328,7 +339,8 @@ DecodedPicture DecoderProcess::Receive()
                        head.remarks_size <= kMaxRemarks &&
                        static_cast<std::size_t>(got) == sizeof head + head.remarks_size &&
                        static_cast<std::int32_t>(head.status) >= 0 && head.status <= kLastProcessStatus;
-    const bool picture = whole && head.status == DecodeStatus::kPicture;
+    // A probe's reply holds no picture, only its size.
+    const bool picture = whole && head.status == DecodeStatus::kPicture && !probe;
     if (whole && files.size() == (picture ? 1u : 0u) &&
         (!picture || TakePicture(head, files[0], decoded.picture))) {
         decoded.status = head.status;
@@ -336,6 +348,7 @@ DecodedPicture DecoderProcess::Receive()
         decoded.height = head.height;
         decoded.bytes = head.bytes;
         decoded.handed = head.handed != 0;
+        decoded.still = head.still != 0;
         decoded.remarks.assign(remarks, head.remarks_size);
     }
     for (const int file : files)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "pictures/DecoderWire.h"
 #include "pictures/PictureDecode.h"
 
 struct DecoderLimits {
@@ -34,6 +35,12 @@ public:
     // gone afterwards, and the next decode starts another.
     DecodedPicture Decode(int bytes_file, std::uint64_t size, int flags);
 
+    // The size of the frames of the open file (a video's or a picture's, any format FFmpeg
+    // reads), as ProbeFrameSize gives it (see pictures/MediaProbe.h): kPicture with the size,
+    // kTooLarge for frames beyond the budget's pixels, kNoSize for what FFmpeg cannot read;
+    // `still` for a lone picture.
+    DecodedPicture Probe(int file);
+
     // Ends a decode under way at once (kStopped), or the idle process; any thread.
     void Stop();
 
@@ -46,7 +53,8 @@ private:
     // The process is gone: reaped, with why, unless a stop ended it.
     DecodeStatus Ended();
     void Kill();
-    DecodedPicture Receive();
+    DecodedPicture Ask(const DecodeRequest& request, int file);
+    DecodedPicture Receive(bool probe);
 
     const DecoderLimits limits_;
     int socket_ = -1;  // the owner's

@@ -18,6 +18,8 @@ struct DecodeRequest {
     std::uint32_t magic = kRequestMagic;
     std::int32_t flags = 0;  // cv::IMREAD_COLOR or cv::IMREAD_UNCHANGED
     std::uint64_t size = 0;  // of the bytes in the memory file
+    // Not a decode: the frame size of the file (any file), read by FFmpeg (see MediaProbe.h).
+    std::uint32_t probe = 0;
 };
 
 struct DecodeReplyHead {
@@ -33,6 +35,8 @@ struct DecodeReplyHead {
     std::int32_t type = 0;
     // Whether the bytes reached a decoder (their header passed its checks).
     std::uint32_t handed = 0;
+    // A probe's: whether the file is a lone picture, not a video.
+    std::uint32_t still = 0;
     // The length of what the decoder said of a damaged picture, which follows the head.
     std::uint32_t remarks_size = 0;
 };

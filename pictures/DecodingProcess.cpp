@@ -27,6 +27,8 @@
 #include "core/RegularFile.h"
 #include "pictures/AddressSanitizer.h"
 #include "pictures/DecoderWire.h"
+#include "pictures/MediaProbe.h"
+#include "pictures/PictureBudget.h"
 #include "pictures/PictureDecode.h"
 
 namespace {
@@ -160,7 +162,7 @@ DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, Re
 {
     struct stat status {};
     if (::fstat(file, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != request.size ||
-        request.size == 0 || request.size > kMaxImageFileBytes)
+        request.size == 0 || request.size > kMaxPictureBytes)
         return Undecoded(DecodeStatus::kNoSize);
     void* bytes = ::mmap(nullptr, request.size, PROT_READ, MAP_PRIVATE, file, 0);
     if (bytes == MAP_FAILED)
@@ -180,6 +182,19 @@ DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, Re
     return decoded;
 }
 
+// The frame size of the file FFmpeg reads through the descriptor, whatever its size.
+DecodedPicture ProbeFile(int file)
+{
+    const FrameSize size = ProbeFrameSize("/proc/self/fd/" + std::to_string(file), kMaxPicturePixels);
+    DecodedPicture probed = Undecoded(size.too_large                    ? DecodeStatus::kTooLarge
+                                      : size.readable && size.width > 0 ? DecodeStatus::kPicture
+                                                                        : DecodeStatus::kNoSize);
+    probed.width = size.width;
+    probed.height = size.height;
+    probed.still = size.picture;
+    return probed;
+}
+
 // Answers one request; false when the process must end.
 bool Answer(int socket, unsigned seconds, RequestHook hook)
 {
@@ -191,7 +206,8 @@ bool Answer(int socket, unsigned seconds, RequestHook hook)
     const std::uint64_t refused_before = refused_allocations.load();
     std::string said;
     bool answered = false;
-    DecodedPicture decoded = DecodeFile(socket, file, request, hook, answered, said);
+    DecodedPicture decoded =
+        request.probe ? ProbeFile(file) : DecodeFile(socket, file, request, hook, answered, said);
     ::close(file);
     if (answered)
         return true;
@@ -203,13 +219,14 @@ bool Answer(int socket, unsigned seconds, RequestHook hook)
     head.height = decoded.height;
     head.bytes = decoded.bytes;
     head.handed = decoded.handed ? 1 : 0;
+    head.still = decoded.still ? 1 : 0;
     std::string remarks = decoded.remarks.empty() && decoded.status == DecodeStatus::kPicture
                               ? Messages(said)
                               : decoded.remarks;
     remarks.resize(std::min(remarks.size(), kMaxRemarks));
     head.remarks_size = static_cast<std::uint32_t>(remarks.size());
     int pixels = -1;
-    if (head.status == DecodeStatus::kPicture) {
+    if (head.status == DecodeStatus::kPicture && !request.probe) {
         pixels = PixelFile(decoded.picture);
         head.rows = decoded.picture.rows;
         head.cols = decoded.picture.cols;

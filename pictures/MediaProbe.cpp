@@ -1,7 +1,11 @@
 #include "pictures/MediaProbe.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -50,6 +54,67 @@ MediaContent ProbeMedia(const std::string& path)
             return MediaContent::kVideoStream;
     }
     return MediaContent::kNoVideoStream;
+}
+
+namespace {
+
+// The size a decoder refused for max_pixels, as FFmpeg logs it ("Picture size WxH is invalid").
+std::uint64_t refused_width = 0;
+std::uint64_t refused_height = 0;
+
+void NoteRefusedSize(void*, int, const char* format, va_list arguments)
+{
+    if (std::strstr(format, "Picture size %ux%u is invalid") == nullptr)
+        return;
+    va_list copy;
+    va_copy(copy, arguments);
+    refused_width = va_arg(copy, unsigned);
+    refused_height = va_arg(copy, unsigned);
+    va_end(copy);
+}
+
+// FFmpeg reads a lone picture with a demuxer of its own ("png_pipe", "sgi_pipe", ...) or the
+// image sequence demuxer.
+bool IsPictureDemuxer(const AVInputFormat* format)
+{
+    const std::string name = format ? format->name : "";
+    return name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0);
+}
+
+}  // namespace
+
+FrameSize ProbeFrameSize(const std::string& path, std::uint64_t max_pixels)
+{
+    FrameSize size;
+    refused_width = refused_height = 0;
+    av_log_set_callback(NoteRefusedSize);
+    OpenedInput input(path);
+    AVFormatContext* context = input.Context();
+    if (context == nullptr)
+        return size;
+    std::vector<AVDictionary*> options(context->nb_streams, nullptr);
+    for (AVDictionary*& stream_options : options)
+        av_dict_set_int(&stream_options, "max_pixels", static_cast<std::int64_t>(max_pixels), 0);
+    const bool found = avformat_find_stream_info(context, options.data()) >= 0;
+    for (AVDictionary*& stream_options : options)
+        av_dict_free(&stream_options);
+    size.picture = IsPictureDemuxer(context->iformat);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        size.width = static_cast<std::uint64_t>(std::max(0, stream->codecpar->width));
+        size.height = static_cast<std::uint64_t>(std::max(0, stream->codecpar->height));
+        break;
+    }
+    if (refused_width != 0 && refused_height != 0) {
+        size.width = refused_width;
+        size.height = refused_height;
+    }
+    size.too_large = size.width != 0 && size.height > max_pixels / size.width;
+    size.readable = found || size.too_large;
+    return size;
 }
 
 int DisplayMatrixOrientation(const std::int32_t* matrix)

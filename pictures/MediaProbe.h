@@ -15,6 +15,19 @@ enum class MediaContent {
 
 MediaContent ProbeMedia(const std::string& path);
 
+// The size of a file's frames as FFmpeg reads them, its decoders held to max_pixels a frame
+// (they refuse a larger one before they take its memory). Run in the decoding process, which
+// bounds what FFmpeg takes. `picture` tells a lone picture of any format FFmpeg reads from a
+// video; `too_large` a frame beyond max_pixels, whose size is then given as declared.
+struct FrameSize {
+    bool readable = false;
+    bool picture = false;
+    bool too_large = false;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+};
+FrameSize ProbeFrameSize(const std::string& path, std::uint64_t max_pixels);
+
 // How FFmpeg's command-line tool shows a picture under the display matrix (nine entries, as
 // FFmpeg keeps them), as an EXIF orientation for TurnUpright: 1 to 8, the turn and the mirror.
 // 1 when the matrix turns by no quarter or maps the picture to nothing.

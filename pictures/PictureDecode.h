@@ -13,10 +13,6 @@
 
 #include "pictures/DecodeStatus.h"
 
-// Far above any picture file the system plays; bounds the bytes one read takes in, not the
-// decoded picture (a few hundred bytes of JPEG may declare billions of pixels).
-constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
-
 // Bounds the decoded picture: 2^28 pixels in all (16384 by 16384, or a long panorama).
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
 
@@ -28,6 +24,7 @@ struct DecodedPicture {
     std::uint64_t height = 0;
     std::uint64_t bytes = 0;
     bool handed = false;  // whether a decoder was given the bytes
+    bool still = false;   // a probe's: the file is a lone picture
     cv::Mat picture;      // with kPicture
     std::string remarks;  // libjpeg's warning of a damaged JPEG
 };

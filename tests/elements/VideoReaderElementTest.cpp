@@ -316,6 +316,64 @@ TEST_F(VideoReaderElementTest, ALonePictureIsRefusedBeforeAnyCaptureIsMade)
 }
 
 // Under every name of every format "Image Read" decodes, numbered pictures play as a sequence.
+// An SGI picture, a format FFmpeg reads that the pictures' list lacks: its header and, when it
+// is small, its verbatim samples.
+std::vector<unsigned char> SgiPicture(std::uint16_t width, std::uint16_t height, bool with_samples)
+{
+    std::vector<unsigned char> bytes(512, 0);
+    const auto put16 = [&](std::size_t at, std::uint16_t value) {
+        bytes[at] = static_cast<unsigned char>(value >> 8);
+        bytes[at + 1] = static_cast<unsigned char>(value);
+    };
+    put16(0, 474);  // magic
+    bytes[3] = 1;   // one byte a sample, stored verbatim
+    put16(4, 3);    // dimensions
+    put16(6, width);
+    put16(8, height);
+    put16(10, 3);     // channels
+    bytes[19] = 255;  // largest sample
+    if (with_samples)
+        bytes.resize(bytes.size() + std::size_t(width) * height * 3, 90);
+    else
+        bytes.resize(bytes.size() + 64, 90);
+    return bytes;
+}
+
+// FFmpeg's own reading, in the decoding process, tells a lone picture of any format it reads
+// before any capture is made; and frames whose size the budget cannot hold are refused before
+// it, with one ERROR: a 20000 x 20000 SGI would have had FFmpeg decode it whole.
+TEST_F(VideoReaderElementTest, FfmpegsReadingTellsWhatNoCaptureMayOpen)
+{
+    const struct {
+        std::string name;
+        std::vector<unsigned char> bytes;
+        std::string error;
+    } cases[] = {
+        {"small.sgi", SgiPicture(8, 8, true), " is a picture, not a numbered sequence"},
+        {"huge.sgi", SgiPicture(20000, 20000, false),
+         ": its frames of 20000 x 20000 pixels are more than the 268435456 a picture may have"},
+    };
+    for (const auto& c : cases) {
+        int captures = 0;
+        VideoReaderElement scripted(hub, [&captures] {
+            ++captures;
+            return boost::make_shared<FakeVideoCapture>();
+        });
+        scripted.SetId("Video Read_0");
+        const std::string path = dir.File(c.name);
+        picturefixtures::WriteFile(path, c.bytes);
+        scripted.settings.SetValue("_file_path", path, "");
+        LogCapture log;
+        static_cast<Source<VideoFrame>&>(scripted).Reset();
+        for (int turn = 0; turn < 3; ++turn)
+            EXPECT_THROW(scripted.MakeData(), std::runtime_error);
+        EXPECT_EQ(0, captures) << c.name;
+        const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
+        ASSERT_EQ(1u, lines.size()) << log.Text();
+        EXPECT_NE(std::string::npos, lines[0].find(path + c.error)) << lines[0];
+    }
+}
+
 TEST_F(VideoReaderElementTest, ANumberedSequenceOfEveryPictureFormatPlays)
 {
     const cv::Mat picture(40, 64, CV_8UC3, cv::Scalar(40, 80, 120));
