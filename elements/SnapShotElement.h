@@ -29,7 +29,9 @@ public:
     void TakeImage();
     // Directory, base name (without its extension), "_<n>" when numbering, and the
     // extension of the chosen format. n follows the element's last shot and every shot of
-    // that name and format that was in the folder when a shot of that name was first taken.
+    // that name and format that was in the folder when it was first read for that name (once;
+    // a name taken since is stepped over by the shot). On the processing thread, or while no
+    // frame passes.
     std::string MakeFileName();
 
 private:
