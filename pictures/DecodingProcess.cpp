@@ -62,6 +62,7 @@ void CloseInherited()
         ::close(descriptor);
 }
 
+#ifndef ORVANE_ADDRESS_SANITIZER
 // The address space the process takes now, its libraries loaded.
 std::uint64_t AddressSpaceBytes()
 {
@@ -70,6 +71,7 @@ std::uint64_t AddressSpaceBytes()
     statm >> pages;
     return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 // For good: a hard limit the process cannot raise again. Address sanitizer builds reserve
 // terabytes of shadow; there the application starts the program with the sanitizer's own
@@ -110,26 +112,88 @@ std::string Messages(const std::string& text)
     return joined;
 }
 
-// The pixels in a new memory file, row after row, sealed so that it can neither shrink under
-// the application's mapping nor change. Written, not mapped: a mapping would count a second
-// time against the address space. -1 when it cannot be made.
-int PixelFile(const cv::Mat& picture)
+// A new memory file for pixels; -1 when it cannot be made.
+int NewPixelFile(std::size_t bytes)
 {
     const int file = ::memfd_create("orvane-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (file < 0)
-        return -1;
+    if (file >= 0 && ::ftruncate(file, static_cast<off_t>(bytes)) == 0)
+        return file;
+    if (file >= 0)
+        ::close(file);
+    return -1;
+}
+
+// Sealed so that it can neither shrink under the application's mapping nor change; -1 when
+// it cannot be (and then closed).
+int Sealed(int file)
+{
+    if (file >= 0 &&
+        ::fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
+        return file;
+    if (file >= 0)
+        ::close(file);
+    return -1;
+}
+
+// Where a picture is decoded in place: a memory file, mapped while the decode writes into it.
+class PixelPlace {
+public:
+    ~PixelPlace()
+    {
+        Unmap();
+        if (file_ >= 0)
+            ::close(file_);
+    }
+
+    cv::Mat Make(int rows, int cols, int type)
+    {
+        const std::size_t bytes = std::size_t(rows) * std::size_t(cols) * CV_ELEM_SIZE(type);
+        file_ = NewPixelFile(bytes);
+        void* mapped =
+            file_ < 0 ? MAP_FAILED : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file_, 0);
+        if (mapped == MAP_FAILED)
+            return cv::Mat();
+        mapped_ = mapped;
+        bytes_ = bytes;
+        return cv::Mat(rows, cols, type, mapped);
+    }
+
+    // The file, when the picture is the one decoded into it; -1 otherwise.
+    int Take(const cv::Mat& picture)
+    {
+        const bool placed = mapped_ && picture.data == mapped_ && picture.isContinuous() &&
+                            picture.total() * picture.elemSize() == bytes_;
+        Unmap();
+        return placed ? Sealed(std::exchange(file_, -1)) : -1;
+    }
+
+private:
+    void Unmap()
+    {
+        if (mapped_)
+            ::munmap(mapped_, bytes_);
+        mapped_ = nullptr;
+    }
+
+    int file_ = -1;
+    void* mapped_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
+// The pixels in a new memory file, row after row, sealed. Written, not mapped: a mapping would
+// count a second time against the address space. -1 when it cannot be made.
+int PixelFile(const cv::Mat& picture)
+{
     const std::size_t row_bytes = picture.cols * picture.elemSize();
-    bool written = true;
-    if (picture.isContinuous())
+    const int file = NewPixelFile(0);
+    bool written = file >= 0;
+    if (written && picture.isContinuous())
         written = WriteWhole(file, picture.data, row_bytes * picture.rows).Ok();
     for (int row = 0; !picture.isContinuous() && written && row < picture.rows; ++row)
         written = WriteWhole(file, picture.ptr(row), row_bytes).Ok();
-    if (!written ||
-        ::fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    if (!written && file >= 0)
         ::close(file);
-        return -1;
-    }
-    return file;
+    return written ? Sealed(file) : -1;
 }
 
 // One request and its descriptor; false when the socket closed or broke the rules.
@@ -158,7 +222,7 @@ bool Receive(int socket, DecodeRequest& request, int& file)
 }
 
 DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, RequestHook hook,
-                          bool& answered, std::string& said)
+                          PixelPlace& place, bool& answered, std::string& said)
 {
     struct stat status {};
     if (::fstat(file, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != request.size ||
@@ -174,8 +238,10 @@ DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, Re
     }
     std::ostringstream caught;
     std::streambuf* const cerr = std::cerr.rdbuf(caught.rdbuf());
-    DecodedPicture decoded = DecodePicture(static_cast<const unsigned char*>(bytes), request.size,
-                                           request.flags, "/proc/self/fd/" + std::to_string(file));
+    DecodedPicture decoded =
+        DecodePicture(static_cast<const unsigned char*>(bytes), request.size, request.flags,
+                      "/proc/self/fd/" + std::to_string(file),
+                      [&place](int rows, int cols, int type) { return place.Make(rows, cols, type); });
     std::cerr.rdbuf(cerr);
     ::munmap(bytes, request.size);
     said = caught.str();
@@ -206,8 +272,9 @@ bool Answer(int socket, unsigned seconds, RequestHook hook)
     const std::uint64_t refused_before = refused_allocations.load();
     std::string said;
     bool answered = false;
+    PixelPlace place;
     DecodedPicture decoded =
-        request.probe ? ProbeFile(file) : DecodeFile(socket, file, request, hook, answered, said);
+        request.probe ? ProbeFile(file) : DecodeFile(socket, file, request, hook, place, answered, said);
     ::close(file);
     if (answered)
         return true;
@@ -227,7 +294,9 @@ bool Answer(int socket, unsigned seconds, RequestHook hook)
     head.remarks_size = static_cast<std::uint32_t>(remarks.size());
     int pixels = -1;
     if (head.status == DecodeStatus::kPicture && !request.probe) {
-        pixels = PixelFile(decoded.picture);
+        pixels = place.Take(decoded.picture);
+        if (pixels < 0)
+            pixels = PixelFile(decoded.picture);
         head.rows = decoded.picture.rows;
         head.cols = decoded.picture.cols;
         head.type = decoded.picture.type();

@@ -33,7 +33,7 @@ void ScaleToFullRange(cv::Mat& image, std::uint64_t max_value)
 }
 
 cv::Mat DecodeAs(const unsigned char* data, std::size_t size, PictureFormat format, int flags,
-                 const std::string& file, std::string& warning)
+                 const std::string& file, cv::Mat placed, std::string& warning)
 {
     const ListedFormat* listed = FindListedFormat(format);
     if (!listed)
@@ -45,7 +45,8 @@ cv::Mat DecodeAs(const unsigned char* data, std::size_t size, PictureFormat form
             return file.empty() ? cv::Mat() : cv::imread(file, flags);
         // A header over the bytes: imdecode copies nothing it reads from memory.
         const cv::Mat bytes(1, static_cast<int>(size), CV_8UC1, const_cast<unsigned char*>(data));
-        return cv::imdecode(bytes, flags);
+        // Empty when it fails, whatever it left in the place.
+        return cv::imdecode(bytes, flags, &placed);
     } catch (const cv::Exception&) {
         // A stream OpenCV gives up on.
         return cv::Mat();
@@ -54,7 +55,8 @@ cv::Mat DecodeAs(const unsigned char* data, std::size_t size, PictureFormat form
 
 }  // namespace
 
-DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int flags, const std::string& file)
+DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int flags, const std::string& file,
+                             const PicturePlace& place)
 {
     DecodedPicture decoded;
     const PictureHeader header = ReadPictureHeader(data, size);
@@ -70,9 +72,15 @@ DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int fl
     }
     decoded.handed = true;
     const bool scaled = NeedsScaling(header);
+    const ListedFormat* listed = FindListedFormat(header.format);
+    const bool in_place = place && flags == cv::IMREAD_COLOR && !scaled && header.orientation == 1 &&
+                          listed && listed->decoding == PictureDecoding::kOpenCvFromMemory;
+    const cv::Mat placed =
+        in_place ? place(static_cast<int>(header.height), static_cast<int>(header.width), CV_8UC3)
+                 : cv::Mat();
     // Scaled at the file's own depth, before a converting read would drop the low bits.
-    cv::Mat image =
-        DecodeAs(data, size, header.format, scaled ? cv::IMREAD_UNCHANGED : flags, file, decoded.remarks);
+    cv::Mat image = DecodeAs(data, size, header.format, scaled ? cv::IMREAD_UNCHANGED : flags, file, placed,
+                             decoded.remarks);
     if (image.empty()) {
         // The reader says why there is no picture.
         decoded.remarks.clear();

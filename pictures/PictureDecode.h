@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <opencv2/core/mat.hpp>
@@ -41,4 +42,9 @@ inline DecodedPicture Undecoded(DecodeStatus status)
 // cv::IMREAD_UNCHANGED: turned upright by a JPEG's EXIF orientation with either, its netpbm
 // samples scaled from the file's largest value to the full range of their depth. `file` names
 // a file holding the same bytes, for the formats OpenCV decodes only from a file.
-DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int flags, const std::string& file);
+// `place`, when given, is asked for a picture of the size and type the header foretells for a
+// read to colour that OpenCV decodes from memory and nothing changes after: the decode is made
+// into it, in place (the decoding process's reply), unless OpenCV gives another picture.
+using PicturePlace = std::function<cv::Mat(int rows, int cols, int type)>;
+DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int flags, const std::string& file,
+                             const PicturePlace& place = PicturePlace());

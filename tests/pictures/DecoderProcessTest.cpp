@@ -38,6 +38,14 @@ bool Gone(pid_t pid)
     return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'Z';
 }
 
+// Whether this process's child has wholly ended, every thread of it, and waits to be reaped.
+bool Ended(pid_t child)
+{
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == child;
+}
+
 // Whether the process is running on a processor, not waiting.
 bool Running(pid_t pid)
 {
@@ -176,9 +184,9 @@ TEST_F(DecoderProcessTest, ADecoderKilledWhileIdleIsReplacedQuietly)
     ASSERT_FALSE(decoder.Read(good, cv::IMREAD_COLOR, outcome).empty());
     const pid_t first = decoder.ProcessId();
     ASSERT_EQ(0, ::kill(first, SIGKILL));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Gone(first); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Ended(first); }));
     const std::string other = Write("other.png", Encoded(".png", Noise(9, 9, CV_8UC3)));
-    EXPECT_FALSE(decoder.Read(other, cv::IMREAD_COLOR, outcome).empty());
+    EXPECT_FALSE(decoder.Read(other, cv::IMREAD_COLOR, outcome).empty()) << outcome.Describe(other);
     EXPECT_NE(first, decoder.ProcessId());
 }
 
