@@ -156,9 +156,14 @@ bool PlausibleType(int type)
            type == CV_MAKETYPE(depth, channels);
 }
 
-// The picture the reply names, from the sealed memory file, once every number in the reply
-// has been checked against the file and the budget.
-bool TakePicture(const DecodeReplyHead& head, int file, cv::Mat& picture)
+}  // namespace
+
+DecoderProcess::DecoderProcess(DecoderLimits limits) : limits_(limits) {}
+
+// The picture the reply names, from its memory file, once every number in the reply has been
+// checked against the file and the budget: the file itself when nothing can change it any
+// more, else a copy out of the process's kept file, whose mapping is kept too.
+bool DecoderProcess::TakePicture(const DecodeReplyHead& head, int file, cv::Mat& picture)
 {
     if (file < 0 || head.rows <= 0 || head.cols <= 0 || !PlausibleType(head.type))
         return false;
@@ -168,19 +173,48 @@ bool TakePicture(const DecodeReplyHead& head, int file, cv::Mat& picture)
     const std::uint64_t bytes = pixels * CV_ELEM_SIZE(head.type);
     struct stat status {};
     const int seals = ::fcntl(file, F_GET_SEALS);
+    // Sealed against shrinking, no mapping of it can fault.
     if (bytes > kMaxPictureBytes || ::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uint64_t>(status.st_size) != bytes || seals < 0 || !(seals & F_SEAL_SHRINK))
+        static_cast<std::uint64_t>(status.st_size) < bytes || seals < 0 || !(seals & F_SEAL_SHRINK))
         return false;
-    picture = MapPicture(file, head.rows, head.cols, head.type);
-    return !picture.empty();
+    if (seals & F_SEAL_WRITE) {
+        picture = MapPicture(file, head.rows, head.cols, head.type);
+        return !picture.empty();
+    }
+    const void* pixels_view = ViewKept(file, status);
+    if (!pixels_view)
+        return false;
+    cv::Mat(head.rows, head.cols, head.type, const_cast<void*>(pixels_view)).copyTo(picture);
+    return true;
 }
 
-}  // namespace
+const void* DecoderProcess::ViewKept(int file, const struct stat& status)
+{
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    if (kept_view_ && status.st_dev == kept_device_ && status.st_ino == kept_inode_ &&
+        size <= kept_view_bytes_)
+        return kept_view_;
+    UnmapKept();
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file, 0);
+    if (view == MAP_FAILED)
+        return nullptr;
+    kept_view_ = view;
+    kept_view_bytes_ = size;
+    kept_device_ = status.st_dev;
+    kept_inode_ = status.st_ino;
+    return kept_view_;
+}
 
-DecoderProcess::DecoderProcess(DecoderLimits limits) : limits_(limits) {}
+void DecoderProcess::UnmapKept()
+{
+    if (kept_view_)
+        ::munmap(kept_view_, kept_view_bytes_);
+    kept_view_ = nullptr;
+}
 
 DecoderProcess::~DecoderProcess()
 {
+    UnmapKept();
     Kill();
     Ended();
 }
@@ -207,6 +241,7 @@ void DecoderProcess::Kill()
 
 DecodeStatus DecoderProcess::Ended()
 {
+    UnmapKept();
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;

@@ -7,8 +7,10 @@
 // by one reader and used on one thread at a time; Stop may come from any thread.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -55,10 +57,19 @@ private:
     void Kill();
     DecodedPicture Ask(const DecodeRequest& request, int file);
     DecodedPicture Receive(bool probe);
+    bool TakePicture(const DecodeReplyHead& head, int file, cv::Mat& picture);
+    // A read-only view of the process's kept pixel file, mapped once for as long as it lasts.
+    const void* ViewKept(int file, const struct stat& status);
+    void UnmapKept();
 
     const DecoderLimits limits_;
     int socket_ = -1;  // the owner's
     mutable std::mutex mutex_;
     pid_t pid_ = 0;         // guarded by mutex_; reaped only by the owner, so never reused
     bool stopped_ = false;  // guarded by mutex_: a stop killed pid_
+    // The owner's: the view of the kept pixel file, which file it is and how much is mapped.
+    void* kept_view_ = nullptr;
+    std::size_t kept_view_bytes_ = 0;
+    dev_t kept_device_ = 0;
+    ino_t kept_inode_ = 0;
 };

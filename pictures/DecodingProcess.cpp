@@ -135,66 +135,115 @@ int Sealed(int file)
     return -1;
 }
 
-// Where a picture is decoded in place: a memory file, mapped while the decode writes into it.
-class PixelPlace {
+// The pixels of the replies. A picture of up to kReusedBytes goes into one memory file kept
+// from reply to reply, mapped for good, so no page is made anew for each frame: sealed only
+// against shrinking, since the application copies out of it. A larger one gets a memory file
+// of its own, sealed against any change, which the application maps as the picture itself.
+class PixelFiles {
 public:
-    ~PixelPlace()
+    ~PixelFiles()
     {
-        Unmap();
-        if (file_ >= 0)
-            ::close(file_);
+        UnmapOwn();
+        if (kept_ >= 0)
+            ::munmap(kept_map_, kept_bytes_);
+        if (kept_ >= 0)
+            ::close(kept_);
     }
 
-    cv::Mat Make(int rows, int cols, int type)
+    // Where the decode may write a picture of the size and type in place; empty if nowhere.
+    cv::Mat Place(int rows, int cols, int type)
     {
         const std::size_t bytes = std::size_t(rows) * std::size_t(cols) * CV_ELEM_SIZE(type);
-        file_ = NewPixelFile(bytes);
-        void* mapped =
-            file_ < 0 ? MAP_FAILED : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file_, 0);
-        if (mapped == MAP_FAILED)
-            return cv::Mat();
-        mapped_ = mapped;
-        bytes_ = bytes;
-        return cv::Mat(rows, cols, type, mapped);
+        void* target = bytes <= kReusedBytes ? Kept(bytes) : Own(bytes);
+        return target ? cv::Mat(rows, cols, type, target) : cv::Mat();
     }
 
-    // The file, when the picture is the one decoded into it; -1 otherwise.
-    int Take(const cv::Mat& picture)
+    // The file that holds the picture, for the reply, which closes it; -1 when none can.
+    int Reply(const cv::Mat& picture)
     {
-        const bool placed = mapped_ && picture.data == mapped_ && picture.isContinuous() &&
-                            picture.total() * picture.elemSize() == bytes_;
-        Unmap();
-        return placed ? Sealed(std::exchange(file_, -1)) : -1;
+        const std::size_t bytes = picture.total() * picture.elemSize();
+        const bool continuous = picture.isContinuous();
+        if (own_map_ && continuous && picture.data == own_map_ && bytes == own_bytes_) {
+            UnmapOwn();
+            return Sealed(std::exchange(own_, -1));
+        }
+        UnmapOwn();
+        if (own_ >= 0)
+            ::close(std::exchange(own_, -1));
+        if (bytes <= kReusedBytes && Kept(bytes)) {
+            if (picture.data != kept_map_)
+                picture.copyTo(cv::Mat(picture.rows, picture.cols, picture.type(), kept_map_));
+            return ::fcntl(kept_, F_DUPFD_CLOEXEC, 0);
+        }
+        return Written(picture);
     }
 
 private:
-    void Unmap()
+    static constexpr std::size_t kReusedBytes = std::size_t(64) << 20;
+
+    // The kept file, at least `bytes` long, mapped; null when it cannot be.
+    void* Kept(std::size_t bytes)
     {
-        if (mapped_)
-            ::munmap(mapped_, bytes_);
-        mapped_ = nullptr;
+        if (kept_ < 0) {
+            kept_ = ::memfd_create("orvane-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            if (kept_ < 0 || ::fcntl(kept_, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+                return nullptr;
+        }
+        if (bytes <= kept_bytes_)
+            return kept_map_;
+        void* grown = ::ftruncate(kept_, static_cast<off_t>(bytes)) == 0
+                          ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, kept_, 0)
+                          : MAP_FAILED;
+        if (grown == MAP_FAILED)
+            return nullptr;
+        if (kept_map_)
+            ::munmap(kept_map_, kept_bytes_);
+        kept_map_ = grown;
+        kept_bytes_ = bytes;
+        return kept_map_;
     }
 
-    int file_ = -1;
-    void* mapped_ = nullptr;
-    std::size_t bytes_ = 0;
-};
+    void* Own(std::size_t bytes)
+    {
+        own_ = NewPixelFile(bytes);
+        void* mapped =
+            own_ < 0 ? MAP_FAILED : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, own_, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        own_map_ = mapped;
+        own_bytes_ = bytes;
+        return own_map_;
+    }
 
-// The pixels in a new memory file, row after row, sealed. Written, not mapped: a mapping would
-// count a second time against the address space. -1 when it cannot be made.
-int PixelFile(const cv::Mat& picture)
-{
-    const std::size_t row_bytes = picture.cols * picture.elemSize();
-    const int file = NewPixelFile(0);
-    bool written = file >= 0;
-    if (written && picture.isContinuous())
-        written = WriteWhole(file, picture.data, row_bytes * picture.rows).Ok();
-    for (int row = 0; !picture.isContinuous() && written && row < picture.rows; ++row)
-        written = WriteWhole(file, picture.ptr(row), row_bytes).Ok();
-    if (!written && file >= 0)
-        ::close(file);
-    return written ? Sealed(file) : -1;
-}
+    void UnmapOwn()
+    {
+        if (own_map_)
+            ::munmap(own_map_, own_bytes_);
+        own_map_ = nullptr;
+    }
+
+    // Written, not mapped: a mapping would count a second time against the address space.
+    static int Written(const cv::Mat& picture)
+    {
+        const std::size_t row_bytes = picture.cols * picture.elemSize();
+        const int file = NewPixelFile(0);
+        bool written = file >= 0;
+        if (written && picture.isContinuous())
+            written = WriteWhole(file, picture.data, row_bytes * picture.rows).Ok();
+        for (int row = 0; !picture.isContinuous() && written && row < picture.rows; ++row)
+            written = WriteWhole(file, picture.ptr(row), row_bytes).Ok();
+        if (!written && file >= 0)
+            ::close(file);
+        return written ? Sealed(file) : -1;
+    }
+
+    int kept_ = -1;
+    void* kept_map_ = nullptr;
+    std::size_t kept_bytes_ = 0;
+    int own_ = -1;
+    void* own_map_ = nullptr;
+    std::size_t own_bytes_ = 0;
+};
 
 // One request and its descriptor; false when the socket closed or broke the rules.
 bool Receive(int socket, DecodeRequest& request, int& file)
@@ -222,7 +271,7 @@ bool Receive(int socket, DecodeRequest& request, int& file)
 }
 
 DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, RequestHook hook,
-                          PixelPlace& place, bool& answered, std::string& said)
+                          PixelFiles& pixel_files, bool& answered, std::string& said)
 {
     struct stat status {};
     if (::fstat(file, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != request.size ||
@@ -240,8 +289,9 @@ DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, Re
     std::streambuf* const cerr = std::cerr.rdbuf(caught.rdbuf());
     DecodedPicture decoded =
         DecodePicture(static_cast<const unsigned char*>(bytes), request.size, request.flags,
-                      "/proc/self/fd/" + std::to_string(file),
-                      [&place](int rows, int cols, int type) { return place.Make(rows, cols, type); });
+                      "/proc/self/fd/" + std::to_string(file), [&pixel_files](int rows, int cols, int type) {
+                          return pixel_files.Place(rows, cols, type);
+                      });
     std::cerr.rdbuf(cerr);
     ::munmap(bytes, request.size);
     said = caught.str();
@@ -262,7 +312,7 @@ DecodedPicture ProbeFile(int file)
 }
 
 // Answers one request; false when the process must end.
-bool Answer(int socket, unsigned seconds, RequestHook hook)
+bool Answer(int socket, unsigned seconds, RequestHook hook, PixelFiles& pixel_files)
 {
     DecodeRequest request;
     int file = -1;
@@ -272,9 +322,9 @@ bool Answer(int socket, unsigned seconds, RequestHook hook)
     const std::uint64_t refused_before = refused_allocations.load();
     std::string said;
     bool answered = false;
-    PixelPlace place;
-    DecodedPicture decoded =
-        request.probe ? ProbeFile(file) : DecodeFile(socket, file, request, hook, place, answered, said);
+    DecodedPicture decoded = request.probe
+                                 ? ProbeFile(file)
+                                 : DecodeFile(socket, file, request, hook, pixel_files, answered, said);
     ::close(file);
     if (answered)
         return true;
@@ -294,9 +344,7 @@ bool Answer(int socket, unsigned seconds, RequestHook hook)
     head.remarks_size = static_cast<std::uint32_t>(remarks.size());
     int pixels = -1;
     if (head.status == DecodeStatus::kPicture && !request.probe) {
-        pixels = place.Take(decoded.picture);
-        if (pixels < 0)
-            pixels = PixelFile(decoded.picture);
+        pixels = pixel_files.Reply(decoded.picture);
         head.rows = decoded.picture.rows;
         head.cols = decoded.picture.cols;
         head.type = decoded.picture.type();
@@ -350,7 +398,8 @@ int RunDecodingProcess(int argc, char** argv, RequestHook hook)
     cv::setNumThreads(0);
     LimitMemory(std::strtoull(argv[2], nullptr, 10) << 20);
     const unsigned seconds = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
-    while (Answer(kDecoderSocket, seconds, hook)) {
+    PixelFiles pixel_files;
+    while (Answer(kDecoderSocket, seconds, hook, pixel_files)) {
     }
     return 0;
 }

@@ -51,9 +51,15 @@ thread_local void* MappingAllocator::mapping_ = nullptr;
 cv::Mat MapPicture(int file, int rows, int cols, int type)
 {
     const size_t bytes = size_t(rows) * size_t(cols) * CV_ELEM_SIZE(type);
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, file, 0);
+    // Populated read only, which maps the file's pages as they are; writable after, so a write
+    // copies only the page it touches.
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
     if (mapped == MAP_FAILED)
         return cv::Mat();
+    if (::mprotect(mapped, bytes, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(mapped, bytes);
+        return cv::Mat();
+    }
     cv::Mat picture;
     picture.allocator = &MappingAllocator::Instance();
     MappingAllocator::mapping_ = mapped;
