@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,6 +82,11 @@ bool PictureDecoder::Load(int file, ImageFileOutcome& outcome)
     }
     off_t from = 0;
     bytes_size_ = 0;
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > kMaxPictureBytes) {
+        outcome.file = FileOutcome{FileProblem::kTooLarge, 0};
+        return false;
+    }
     // One byte past the budget tells a file too large, even one that grows while it is read.
     while (bytes_size_ <= kMaxPictureBytes) {
         const ssize_t sent = ::sendfile(bytes_file_, file, &from, kMaxPictureBytes + 1 - bytes_size_);

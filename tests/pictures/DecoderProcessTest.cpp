@@ -321,4 +321,18 @@ TEST_F(DecoderProcessTest, TheProcessHasOpenCvsPixelLimit)
     EXPECT_EQ(std::to_string(kMaxPicturePixels), decoder.TakeRemarks());
 }
 
+// A file larger than a picture may take is refused before it is read, and says so.
+TEST_F(DecoderProcessTest, AFileLargerThanThePictureBudgetIsNotRead)
+{
+    const std::string path = Write("large.png", Encoded(".png", Noise(8, 8, CV_8UC3)));
+    ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(kMaxPictureBytes + 1)));
+    PictureDecoder decoder;
+    ImageFileOutcome outcome;
+    EXPECT_TRUE(decoder.Read(path, cv::IMREAD_COLOR, outcome).empty());
+    EXPECT_EQ(FileProblem::kTooLarge, outcome.file.problem);
+    EXPECT_EQ("Could not read image " + path + ": the file is larger than the 768 MiB a picture may take",
+              outcome.Describe(path));
+    EXPECT_EQ(0, decoder.ProcessId());
+}
+
 }  // namespace
