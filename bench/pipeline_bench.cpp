@@ -167,6 +167,7 @@
 // alone, --engine the engine's figures (from load_average_1min to stopped_kb_per_connection)
 // alone, --budget the budget_ figures alone.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -1580,28 +1581,40 @@ struct BudgetFigures {
     double decoders_mb = 0.0;  // the largest peak of any process below it, seen or waited for
 };
 
+// A file of /proc about a process, empty when the process is gone (which a stream would
+// report by throwing while it reads).
+std::string ProcessFile(pid_t pid, const char* name)
+{
+    const int file = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return {};
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(file, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(file);
+    return got < 0 ? std::string() : text;
+}
+
 // A process's peak resident memory (VmHWM) in MB, or 0 when it is gone.
 double PeakMbOf(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0.0;
+    const std::string status = ProcessFile(pid, "status");
+    const std::size_t at = status.find("\nVmHWM:");
+    return at == std::string::npos ? 0.0 : std::strtod(status.c_str() + at + 7, nullptr) / 1024.0;
 }
 
 // The parent process of a process, or 0 when it is gone.
 pid_t ParentOf(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t name_end = line.rfind(')');
+    const std::string stat = ProcessFile(pid, "stat");
+    const std::size_t name_end = stat.rfind(')');
     if (name_end == std::string::npos)
         return 0;
     char state = 0;
     int parent = 0;
-    return std::sscanf(line.c_str() + name_end + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+    return std::sscanf(stat.c_str() + name_end + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
 }
 
 // Every process below `root` (its decoding processes), each with the largest peak seen: the
@@ -1614,14 +1627,15 @@ public:
     {
         std::vector<pid_t> family = {root_};
         std::vector<std::pair<pid_t, pid_t>> processes;  // pid, parent
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 "/proc", std::filesystem::directory_options::skip_permission_denied)) {
-            const std::string name = entry.path().filename().string();
-            if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
-                const pid_t pid = static_cast<pid_t>(std::stol(name));
-                processes.emplace_back(pid, ParentOf(pid));
-            }
+        DIR* proc = opendir("/proc");
+        while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid > 0 && *end == '\0')
+                processes.emplace_back(static_cast<pid_t>(pid), ParentOf(static_cast<pid_t>(pid)));
         }
+        if (proc)
+            closedir(proc);
         // A grandchild may be listed before its parent: go over them until none is added.
         for (bool added = true; added;) {
             added = false;
