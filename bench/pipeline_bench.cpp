@@ -161,7 +161,8 @@
 //                   rounds' own ratios [at least 0.9]
 // The process keeps frame buffers in the heap and OpenCV's threading as the application
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
-// --quick runs fewer frames (about five and a half minutes); the figures are the same.
+// --quick runs fewer frames (about six minutes, where a stop ends a decode at once); the
+// figures are the same.
 // --store prints the pipeline store's figures (clear_ms_4000 to refuse_ms_worst_beyond_caps)
 // alone, --previews preview_throughput_ratio_4k alone, --stopped stopped_kb_per_connection
 // alone, --engine the engine's figures (from load_average_1min to stopped_kb_per_connection)
