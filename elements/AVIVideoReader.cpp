@@ -7,8 +7,8 @@
 #include <boost/thread/lock_guard.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "elements/ExifOrientation.h"
-#include "elements/MediaProbe.h"
+#include "pictures/ExifOrientation.h"
+#include "pictures/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
 
 namespace {

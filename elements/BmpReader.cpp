@@ -10,8 +10,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/Utilities.h"
-#include "elements/ImageFile.h"
-#include "elements/PictureFormats.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PictureFormats.h"
 
 namespace {
 

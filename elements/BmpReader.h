@@ -15,7 +15,7 @@ public:
     BmpReader() = default;
 
     // Opens only for a regular file, not a link, named and starting as a picture of a format of
-    // elements/PictureFormats.h; decodes none of them.
+    // pictures/PictureFormats.h; decodes none of them.
     bool Open(std::string path) override;
     bool Close() override;
     bool IsOpen() override;

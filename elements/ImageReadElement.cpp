@@ -4,7 +4,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/FILELog.h"
-#include "elements/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "engine/MakeUnownedPtr.h"
 
 ImageReadElement::ImageReadElement(boost::shared_ptr<ControlAndStatus> context_in)

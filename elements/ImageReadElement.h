@@ -12,7 +12,7 @@
 #include "core/VideoFrame.h"
 #include "elements/FrameBlanker.h"
 #include "elements/OncePerPath.h"
-#include "elements/PictureDecoder.h"
+#include "pictures/PictureDecoder.h"
 #include "engine/ElementBase.h"
 #include "engine/Source.h"
 

@@ -14,9 +14,9 @@
 #include "core/RegularFile.h"
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
-#include "elements/MediaProbe.h"
+#include "pictures/MediaProbe.h"
 #include "elements/OpenCvVideoCapture.h"
-#include "elements/PictureFormats.h"
+#include "pictures/PictureFormats.h"
 #include "elements/RawImageReader.h"
 
 namespace {

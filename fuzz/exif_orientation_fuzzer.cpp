@@ -1,6 +1,6 @@
 // The bytes as a JPEG whose EXIF orientation is read: always one of 1 to 8, and turning a
 // picture that way keeps its pixels, swapping its sides for 5 to 8. Anything else traps.
-#include "elements/ExifOrientation.h"
+#include "pictures/ExifOrientation.h"
 
 #include <opencv2/core.hpp>
 

@@ -5,9 +5,8 @@
 // too. Anything else traps.
 #include "FuzzHome.h"
 
-#include "elements/ExifOrientation.h"
-#include "elements/ImageFile.h"
-#include "elements/PictureHeader.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PictureHeader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +23,9 @@ namespace {
 constexpr std::uint64_t kMaxPictureBytes = std::uint64_t(768) << 20;
 
 // Width and height as the elements show the picture: orientations 5 to 8 turn it a quarter.
-std::pair<std::uint64_t, std::uint64_t> ShownSize(const PictureHeader& header, const std::uint8_t* data,
-                                                  std::size_t size)
+std::pair<std::uint64_t, std::uint64_t> ShownSize(const PictureHeader& header)
 {
-    const bool turned = header.format == PictureFormat::kJpeg &&
-                        JpegExifOrientation(std::vector<unsigned char>(data, data + size)) >= 5;
+    const bool turned = header.orientation >= 5;
     return turned ? std::make_pair(header.height, header.width) : std::make_pair(header.width, header.height);
 }
 
@@ -63,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string path = fuzzhome::Path() + "picture";
     fuzzhome::WriteFile(path, data, size);
-    const std::pair<std::uint64_t, std::uint64_t> shown =
-        ShownSize(ReadPictureHeader(data, size), data, size);
+    const std::pair<std::uint64_t, std::uint64_t> shown = ShownSize(ReadPictureHeader(data, size));
     const struct {
         int flags;
         const char* read;

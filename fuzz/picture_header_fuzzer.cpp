@@ -2,7 +2,7 @@
 // bytes give an answer, and the answer's budget check agrees with the size it read (no
 // size read, never over a budget; else over it exactly when width x height is more).
 // Anything else traps.
-#include "elements/PictureHeader.h"
+#include "pictures/PictureHeader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer. The libraries, lowest first:
-# core < engine < elements < control < ui. Inside ui, its folders, lowest first:
+# core < engine < pictures < elements < control < ui. Inside ui, its folders, lowest first:
 # controls < frame < settings < display < settings/panels < editor < panels < toolbar
 # < sidepanel < shell. Tests, benchmarks and resources are exempt.
 set -euo pipefail
@@ -23,7 +23,7 @@ check() {
   done
 }
 
-check "" "" core engine elements control ui
+check "" "" core engine pictures elements control ui
 check "ui/" "-maxdepth 1" controls frame settings display settings/panels editor panels toolbar sidepanel shell
 [ -z "$(find ui -maxdepth 1 \( -name '*.cpp' -o -name '*.h' \))" ] || { echo "check_layers: ui keeps its files in its folders"; status=1; }
 for folder in $(find ui -mindepth 1 -type d | sed 's|^ui/||' | sort); do

@@ -10,9 +10,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "elements/BmpReader.h"
-#include "elements/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "support/FifoFixture.h"
 #include "support/TestSupport.h"
 

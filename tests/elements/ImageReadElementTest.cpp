@@ -14,14 +14,14 @@
 #include <boost/make_shared.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "ExifFixtures.h"
-#include "PictureFixtures.h"
+#include "support/ExifFixtures.h"
+#include "support/PictureFixtures.h"
 #include "PreviewWatch.h"
 #include "support/FifoFixture.h"
 #include "support/LogCapture.h"
 #include "core/ControlAndStatus.h"
 #include "elements/BlurElement.h"
-#include "elements/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "elements/ImageReadElement.h"
 #include "engine/ConnectionManager.h"
 #include "support/TestSupport.h"

@@ -14,7 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "FakeVideoCapture.h"
-#include "PictureFixtures.h"
+#include "support/PictureFixtures.h"
 #include "PreviewWatch.h"
 #include "VideoFixtures.h"
 #include "support/FifoFixture.h"
@@ -23,7 +23,7 @@
 #include "core/ControlAndStatus.h"
 #include "core/CustomException.h"
 #include "core/FrameNumber.h"
-#include "elements/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "elements/VideoReaderElement.h"
 #include "core/PreviewControls.h"
 #include "elements/BlurElement.h"

@@ -1,7 +1,7 @@
 #include "ui/panels/LoggingWidget.h"
 
 #include "core/FILELog.h"
-#include "elements/CerrCatch.h"
+#include "pictures/CerrCatch.h"
 #include "ui/panels/LockedStreamBuffer.h"
 #include "WindowTestSupport.h"
 

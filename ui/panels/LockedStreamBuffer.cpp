@@ -1,6 +1,6 @@
 #include "ui/panels/LockedStreamBuffer.h"
 
-#include "elements/CerrCatch.h"
+#include "pictures/CerrCatch.h"
 
 void LockedStreamBuffer::Collect()
 {

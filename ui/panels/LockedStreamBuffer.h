@@ -2,7 +2,7 @@
 // A stream buffer that any thread may write to: it has no put area, so every write
 // reaches overflow or xsputn, which take its mutex. It either collects the text for the
 // log view to take, or forwards it to another buffer (the stream's original one) once
-// no view is left. What a thread writes inside a decoder's catch (elements/CerrCatch.h) goes
+// no view is left. What a thread writes inside a decoder's catch (pictures/CerrCatch.h) goes
 // to that catch instead, as it would without the view.
 
 #include <mutex>

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "support/ExifFixtures.h"
+#include "support/PictureFixtures.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PictureFormats.h"
+#include "pictures/OpenCvPixelLimit.h"
+#include "pictures/PictureBudget.h"
+#include "support/CountingAllocator.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes TextBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// A file of 20000 by 20000 grey pixels that holds a few of them: more than OpenCV's own
+// default limit allows (2^30) no longer, more than this program's.
+const std::string kLargePgm = "P5\n20000 20000\n255\n" + std::string(64, '\x07');
+
+// This program links the reader, so OpenCV's own limit was set before its library loaded:
+// a decode that bypasses the header check is refused by OpenCV before it takes the memory.
+TEST(ImageFileTest, OpenCvItselfRefusesMoreThanThePixelLimit)
+{
+    const char* limit = std::getenv("OPENCV_IO_MAX_IMAGE_PIXELS");
+    if (!limit && !std::getenv("_") && !std::getenv("PWD") && !std::getenv("SHLVL"))
+        GTEST_SKIP() << "started without an entry the limit could take the place of";
+    ASSERT_NE(nullptr, limit);
+    EXPECT_TRUE(HoldsToPixels(limit, kMaxPicturePixels)) << limit;
+    testsupport::CountingAllocator allocator;
+    cv::Mat image;
+    try {
+        image = cv::imdecode(TextBytes(kLargePgm), cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception&) {
+        // OpenCV's limit throws.
+    }
+    EXPECT_TRUE(image.empty());
+    EXPECT_LT(allocator.MadeBytes(), 1 << 20);
+}
+
+TEST(ImageFileTest, TheLimitTakesThePlaceOfALargerOneOrOfAnIdleEntry)
+{
+    std::string larger = "OPENCV_IO_MAX_IMAGE_PIXELS=1073741824";
+    std::string smaller = "OPENCV_IO_MAX_IMAGE_PIXELS=100MB";
+    std::string unreadable = "OPENCV_IO_MAX_IMAGE_PIXELS=lots";
+    std::string home = "HOME=/home/someone";
+    std::string shell = "_=/usr/bin/program";
+    const struct {
+        std::string what;
+        std::vector<char*> environment;
+        std::vector<char*> expected;
+        bool displaced;
+    } cases[] = {
+        {"a larger limit",
+         {home.data(), larger.data(), nullptr},
+         {home.data(), kOpenCvPixelLimitEntry, nullptr},
+         false},
+        {"an unreadable limit", {unreadable.data(), nullptr}, {kOpenCvPixelLimitEntry, nullptr}, false},
+        {"a smaller limit",
+         {shell.data(), smaller.data(), nullptr},
+         {shell.data(), smaller.data(), nullptr},
+         false},
+        {"no limit",
+         {home.data(), shell.data(), nullptr},
+         {home.data(), kOpenCvPixelLimitEntry, nullptr},
+         true},
+        {"nothing to displace", {home.data(), nullptr}, {home.data(), nullptr}, false},
+        {"an empty environment", {nullptr}, {nullptr}, false},
+    };
+    for (auto c : cases) {
+        char* displaced = PutOpenCvPixelLimit(c.environment.data());
+        EXPECT_EQ(c.expected, c.environment) << c.what;
+        EXPECT_EQ(c.displaced ? shell.data() : nullptr, displaced) << c.what;
+    }
+    EXPECT_EQ(nullptr, PutOpenCvPixelLimit(nullptr));
+}
+
+TEST(ImageFileTest, ReadsTheLimitAsOpenCvDoes)
+{
+    const struct {
+        const char* value;
+        bool holds;
+    } cases[] = {
+        {"268435456", true}, {"268435457", false},
+        {"256MB", true},     {"257MB", false},
+        {"262144KB", true},  {"1kb", true},
+        {"", false},         {"MB", false},
+        {"12GB", false},     {"99999999999999999999", false},
+        {"-1", false},       {"1 ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.holds, HoldsToPixels(c.value, kMaxPicturePixels)) << c.value;
+}
+
+class ImageFileReadTest : public ::testing::Test {
+protected:
+    cv::Mat Read(const Bytes& bytes, int flags, ImageFileOutcome& outcome)
+    {
+        const std::string path = dir.File("picture");
+        picturefixtures::WriteFile(path, bytes);
+        return ReadImageFile(path, flags, outcome);
+    }
+
+    testsupport::TempDir dir;
+};
+
+// A file whose header tells no size, or a size of nothing, is not handed to the decoder.
+TEST_F(ImageFileReadTest, APictureWithoutASizeIsNotDecoded)
+{
+    const Bytes png = picturefixtures::DeclaredPng(8, 8);
+    const std::vector<Bytes> cases = {
+        TextBytes("P5\n"),
+        TextBytes("P5\n0 5\n255\n" + std::string(64, '\x07')),
+        TextBytes("P5\n5 0\n255\n" + std::string(64, '\x07')),
+        Bytes(png.begin(), png.begin() + 16),
+        {0xFF, 0xD8, 0xFF, 0xD9},
+        TextBytes("BM"),
+        TextBytes("not a picture at all"),
+    };
+    for (const Bytes& bytes : cases) {
+        const std::string what(bytes.begin(), bytes.end());
+        ImageFileOutcome outcome;
+        const std::uint64_t decoded = PicturesDecoded();
+        EXPECT_TRUE(Read(bytes, cv::IMREAD_UNCHANGED, outcome).empty()) << what;
+        EXPECT_EQ(decoded, PicturesDecoded()) << what;
+        EXPECT_FALSE(outcome.too_large) << what;
+        EXPECT_EQ(0u, outcome.width) << what;
+        EXPECT_EQ(0u, outcome.height) << what;
+        EXPECT_EQ("Could not decode image " + dir.File("picture"), outcome.Describe(dir.File("picture")))
+            << what;
+    }
+}
+
+// The outcome tells what was checked: the size, and the bytes counted, which hold the picture
+// as read (the file's own depth and channels unchanged, 8-bit colour else), a turned copy, and
+// the file's bytes.
+TEST_F(ImageFileReadTest, TheOutcomeTellsTheSizeAndTheBytesChecked)
+{
+    Bytes deep;
+    ASSERT_TRUE(cv::imencode(".png", cv::Mat(48, 64, CV_16UC4, cv::Scalar::all(900)), deep));
+    cv::Mat stored(32, 16, CV_8UC3, cv::Scalar(1, 2, 3));
+    const Bytes turned = exiffixtures::OrientedJpeg(stored, 6);
+    const struct {
+        std::string what;
+        Bytes bytes;
+        int flags;
+        std::uint64_t width;
+        std::uint64_t height;
+        std::uint64_t picture_bytes;
+    } cases[] = {
+        {"16-bit rgba, unchanged", deep, cv::IMREAD_UNCHANGED, 64, 48, 64 * 48 * 8},
+        {"16-bit rgba, as colour", deep, cv::IMREAD_COLOR, 64, 48, 64 * 48 * 3},
+        {"turned jpeg, unchanged", turned, cv::IMREAD_UNCHANGED, 16, 32, 2 * 16 * 32 * 3},
+        {"turned jpeg, as colour", turned, cv::IMREAD_COLOR, 16, 32, 2 * 16 * 32 * 3},
+    };
+    for (const auto& c : cases) {
+        ImageFileOutcome outcome;
+        EXPECT_FALSE(Read(c.bytes, c.flags, outcome).empty()) << c.what;
+        EXPECT_FALSE(outcome.too_large) << c.what;
+        EXPECT_EQ(c.width, outcome.width) << c.what;
+        EXPECT_EQ(c.height, outcome.height) << c.what;
+        // Beside them, a few rows' worth of the decoder's.
+        EXPECT_LE(c.picture_bytes + c.bytes.size(), outcome.bytes) << c.what;
+        EXPECT_GT(c.picture_bytes + c.bytes.size() + 4096, outcome.bytes) << c.what;
+    }
+    ImageFileOutcome outcome;
+    EXPECT_TRUE(
+        Read(picturefixtures::DeclaredPng(16384, 16384, CV_16UC4), cv::IMREAD_UNCHANGED, outcome).empty());
+    EXPECT_TRUE(outcome.too_large);
+    EXPECT_EQ(16384u, outcome.width);
+    EXPECT_EQ(16384u, outcome.height);
+    EXPECT_GT(outcome.bytes, std::uint64_t(2) << 30);
+}
+
+// The bytes this process has read from files, as the kernel counts them.
+std::uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    return 0;
+}
+
+// The picture check reads the start of a file, not all of it.
+TEST(ImageFileTest, IsPictureFileReadsOnlyTheStartOfTheFile)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("large.png");
+    picturefixtures::WriteFile(path, picturefixtures::DeclaredPng(8, 8));
+    ASSERT_EQ(0, ::truncate(path.c_str(), 64 << 20));
+    const std::uint64_t before = BytesReadSoFar();
+    EXPECT_TRUE(IsPictureFile(path));
+    EXPECT_LT(BytesReadSoFar() - before, 64u << 10);
+}
+
+}  // namespace
