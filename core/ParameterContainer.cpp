@@ -274,6 +274,7 @@ bool ParameterContainer::LoadFromFile(const std::string& path)
 void ParameterContainer::ParseSettingLine(std::string line, const std::string& path)
 {
     try {
+        const std::string as_written = line;
         // A file written on another system ends its lines in "\r\n".
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -298,8 +299,8 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
         LogUnset(outcome, logWARNING, " in the settings file " + path, name, value);
         // The close writes the file again: the user's line stays in it to be corrected.
         if (outcome.IsRefused()) {
-            kept_lines_[name].push_back(line);
-            kept_line_bytes_ += static_cast<long long>(line.size()) + 1;
+            kept_lines_[name].push_back(as_written);
+            kept_line_bytes_ += static_cast<long long>(as_written.size()) + 1;
         }
     } catch (...) {
         // A line that cannot be read changes nothing.

@@ -393,6 +393,9 @@ TEST(ParameterContainerTest, SettingsFileLineRefusedIsSaidOnceAndKeptAtTheSave)
         {"_global_frame_rate=5x", 30.0, "5x", "not a value of type double"},
         {"_global_frame_rate = 5 6 # two", 30.0, "5 6", "not a value of type double"},
         {"_global_frame_rate=500", 30.0, "500", "outside min=0.3, max=150"},
+        // Kept with its own line end.
+        {"_global_frame_rate=5x\r", 30.0, "5x", "not a value of type double"},
+        {"_global_frame_rate=5\r\r", 30.0, "5\\x0D", kLineValue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
