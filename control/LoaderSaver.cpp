@@ -134,8 +134,10 @@ void LoaderSaver::Save(const std::string& name)
     const QByteArray content = WritePipeline();
     RequireLoadable(name, content);
     FILE_LOG(logDEBUG) << "Writing to file";
-    if (!WriteFileReplacing(path, content)) {
-        FILE_LOG(logERROR) << "Failed to write to file " << name;
+    FileOutcome why;
+    if (!WriteFileReplacing(path, content, &why)) {
+        // The reason once: the exception logs itself too.
+        FILE_LOG(logERROR) << "Failed to write to file " << name << " : " << why.Describe();
         throw CustomException("Could not save pipeline " + name);
     }
     // The rest is kept, but the save did not keep everything.

@@ -7,6 +7,7 @@
 #include "core/StorableText.h"
 #include "core/Utilities.h"
 
+#include <cerrno>
 #include <set>
 #include <sstream>
 
@@ -20,6 +21,15 @@ const char* const kNameSetting = "_setting_name";
 const char* const kNotStorable =
     "not valid UTF-8 of characters a stored file holds (no control characters but tab, line feed and "
     "carriage return)";
+
+// The settings file's text, after its links; empty where the file is not made yet.
+bool ReadSettingsFile(const std::string& path, QByteArray& content, FileOutcome& why)
+{
+    if (ReadFileBounded(path, kMaxSettingsFileBytes, content, &why))
+        return true;
+    // Not written yet, or a link to a file not made yet: the save makes it.
+    return why.problem == FileProblem::kCannotOpen && why.error == ENOENT;
+}
 
 // One line of a settings file.
 std::string SettingsLine(const std::string& name, const std::string& value)
@@ -221,8 +231,8 @@ std::string ParameterContainer::ToString()
 void ParameterContainer::SaveToFile(const std::string& path, bool append)
 {
     QByteArray content;
-    const bool readable =
-        !append || !PathExists(path) || ReadFileBounded(path, kMaxSettingsFileBytes, content);
+    FileOutcome why;
+    const bool readable = !append || ReadSettingsFile(path, content, why);
     content += QByteArray::fromStdString(SettingsText());
     // A value written straight into its variable may have made the file too long to read.
     if (content.size() > kMaxSettingsFileBytes) {
@@ -230,9 +240,9 @@ void ParameterContainer::SaveToFile(const std::string& path, bool append)
                            << kMaxSettingsFileBytes << " bytes, which no load reads";
         return;
     }
-    if (!readable || !WriteFileReplacing(path, content)) {
+    if (!readable || !WriteFileReplacing(path, content, &why)) {
         FILE_LOG(logDEBUG1) << "Could not save file";
-        FILE_LOG(logERROR) << "Could not write the settings file " << path;
+        FILE_LOG(logERROR) << "Could not write the settings file " << path << " : " << why.Describe();
     }
 }
 
@@ -257,11 +267,10 @@ bool ParameterContainer::LoadFromFile(const std::string& path)
 {
     kept_lines_.clear();
     kept_line_bytes_ = 0;
-    if (!PathExists(path))
-        return true;  // not written yet
     QByteArray content;
-    if (!ReadFileBounded(path, kMaxSettingsFileBytes, content)) {
-        FILE_LOG(logERROR) << "Could not read the settings file " << path;
+    FileOutcome why;
+    if (!ReadSettingsFile(path, content, why)) {
+        FILE_LOG(logERROR) << "Could not read the settings file " << path << " : " << why.Describe();
         return false;
     }
     std::istringstream lines(content.toStdString());

@@ -11,9 +11,9 @@
 
 // How the picture of a format is decoded.
 enum class PictureDecoding {
-    kLibjpeg,          // with libjpeg directly, as OpenCV would (pictures/JpegDecoder.h)
-    kOpenCvFromMemory, // cv::imdecode
-    kOpenCvFromFile,   // OpenCV reads it only from a file
+    kLibjpeg,           // with libjpeg directly, as OpenCV would (pictures/JpegDecoder.h)
+    kOpenCvFromMemory,  // cv::imdecode
+    kOpenCvFromFile,    // OpenCV reads it only from a file
 };
 
 struct ListedFormat {

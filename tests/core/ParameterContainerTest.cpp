@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -587,6 +588,7 @@ TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
     struct Case {
         std::string what;
         std::function<void(const std::string& path, const testsupport::TempDir& dir)> make;
+        std::string why;
     };
     const auto link_to = [](const std::string& target) {
         return [target](const std::string& path, const testsupport::TempDir&) {
@@ -594,24 +596,33 @@ TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
         };
     };
     const std::vector<Case> cases = {
-        {"a FIFO", [](const std::string& path,
-                      const testsupport::TempDir&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-        {"a link to /dev/zero", link_to("/dev/zero")},
-        {"a link to /dev/urandom", link_to("/dev/urandom")},
-        {"a link to a good file",
+        {"a FIFO",
+         [](const std::string& path, const testsupport::TempDir&) {
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+         },
+         " : Not a regular file"},
+        {"a link to /dev/zero", link_to("/dev/zero"), " : Not a regular file"},
+        {"a link to /dev/urandom", link_to("/dev/urandom"), " : Not a regular file"},
+        {"a link to a FIFO",
          [](const std::string& path, const testsupport::TempDir& dir) {
-             WriteFile(dir.File("elsewhere.txt"), "_count=8\n");
+             ASSERT_EQ(mkfifo(dir.File("elsewhere.txt").c_str(), 0600), 0);
              ASSERT_EQ(symlink(dir.File("elsewhere.txt").c_str(), path.c_str()), 0);
-         }},
-        {"a folder", [](const std::string& path,
-                        const testsupport::TempDir&) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+         },
+         " : Not a regular file"},
+        {"a folder",
+         [](const std::string& path, const testsupport::TempDir&) {
+             ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+         },
+         " : Not a regular file"},
+        {"a loop of links", link_to("Sample.txt"), " : Too many levels of symbolic links"},
         {"a file over 1 MiB",
          [](const std::string& path, const testsupport::TempDir&) {
              std::string lines;
              while (lines.size() <= 1024 * 1024)
                  lines += "_count=8\n";
              WriteFile(path, lines);
-         }},
+         },
+         " : File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -626,6 +637,7 @@ TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
             const std::string log = capture.Text();
             EXPECT_EQ(LoggedLinesWith(log, "[ERROR]"), 1) << log;
             EXPECT_EQ(LoggedLinesWith(log, "Could not read the settings file " + path), 1) << log;
+            EXPECT_EQ(LoggedLinesWith(log, c.why), 1) << log;
         };
         EXPECT_BOUNDED_IN_CHILD(checks);
     }
@@ -644,7 +656,7 @@ TEST(ParameterContainerTest, SettingsFileDoesNotRenameItsObject)
     EXPECT_EQ(LoggedLinesWith(capture.Text(), "[WARNING]"), 1);
 }
 
-// A save replaces only a regular file: a link is not written through, a FIFO is not opened.
+// A save replaces only a regular file: a FIFO, or a link to one, is not opened.
 TEST(ParameterContainerTest, SaveLeavesWhatIsNotARegularFile)
 {
     const auto checks = [] {
@@ -652,15 +664,17 @@ TEST(ParameterContainerTest, SaveLeavesWhatIsNotARegularFile)
         const std::string outside = dir.File("outside.txt");
         WriteFile(outside, "keep me\n");
         const std::string link = dir.File("Linked.txt");
-        ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
         const std::string fifo = dir.File("Fifo.txt");
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
         Sample sample;
         for (const std::string& path : {link, fifo}) {
             SCOPED_TRACE(path);
             LogCapture capture;
             sample.settings.SaveToFile(path, false);
-            EXPECT_EQ(LoggedLinesWith(capture.Text(), "Could not write the settings file " + path), 1);
+            EXPECT_EQ(LoggedLinesWith(capture.Text(),
+                                      "Could not write the settings file " + path + " : Not a regular file"),
+                      1);
         }
         EXPECT_EQ(ReadFile(outside), "keep me\n");
         struct stat info {};
@@ -670,6 +684,35 @@ TEST(ParameterContainerTest, SaveLeavesWhatIsNotARegularFile)
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
     };
     EXPECT_BOUNDED_IN_CHILD(checks);
+}
+
+// A settings file kept elsewhere and linked into the folder is read and saved where it lives; a
+// link to a file not made yet is no failure, and the save makes that file.
+TEST(ParameterContainerTest, ASettingsFileIsReadAndSavedThroughItsLink)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir elsewhere;
+    WriteFile(elsewhere.File("kept.txt"), "_count=8\n");
+    const std::string link = dir.File("Sample.txt");
+    const std::string relative =
+        "../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/kept.txt";
+    ASSERT_EQ(symlink(relative.c_str(), link.c_str()), 0);
+    const std::string dangling = dir.File("Later.txt");
+    ASSERT_EQ(symlink(elsewhere.File("later.txt").c_str(), dangling.c_str()), 0);
+    Sample sample;
+    LogCapture capture;
+    EXPECT_TRUE(sample.settings.LoadFromFile(link));
+    EXPECT_EQ(sample.count.Get(), 8);
+    EXPECT_TRUE(sample.settings.LoadFromFile(dangling));
+    sample.count.Set(9);
+    sample.settings.SaveToFile(link, false);
+    sample.settings.SaveToFile(dangling, false);
+    EXPECT_EQ(LoggedLinesWith(capture.Text(), "[ERROR]"), 0) << capture.Text();
+    for (const std::string& path : {elsewhere.File("kept.txt"), elsewhere.File("later.txt")})
+        EXPECT_NE(ReadFile(path).find("_count=9\n"), std::string::npos) << path;
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST(ControlBaseClassTest, StartsFlaggedWithNamedSignalsInOrder)
