@@ -11,6 +11,7 @@
 
 #include "core/ImageConversions.h"
 #include "core/RegularFile.h"
+#include "pictures/BmpDecoder.h"
 #include "pictures/CerrCatch.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegDecoder.h"
@@ -70,6 +71,8 @@ cv::Mat DecodeAs(const std::vector<unsigned char>& bytes, PictureFormat format, 
         return DecodeJpeg(bytes, flags, warning);
     if (listed->decoding == PictureDecoding::kOpenCvFromFile)
         return DecodeFromMemoryFile(bytes, flags);
+    if (listed->decoding == PictureDecoding::kBmp)
+        return DecodeBmp(bytes, flags, warning);
     try {
         return cv::imdecode(bytes, flags);
     } catch (const cv::Exception&) {

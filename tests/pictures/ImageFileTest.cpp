@@ -10,6 +10,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "support/BmpFixtures.h"
 #include "support/ExifFixtures.h"
 #include "support/PictureFixtures.h"
 #include "pictures/ImageFile.h"
@@ -184,6 +185,25 @@ TEST_F(ImageFileReadTest, TheOutcomeTellsTheSizeAndTheBytesChecked)
     EXPECT_EQ(16384u, outcome.width);
     EXPECT_EQ(16384u, outcome.height);
     EXPECT_GT(outcome.bytes, std::uint64_t(2) << 30);
+}
+
+// A BMP whose rows are coded in runs over their padding, as ImageMagick writes them, at a
+// width that leaves padding: each row shows its own pixels, at both reads and both depths.
+TEST_F(ImageFileReadTest, ARunLengthBmpWithPaddedRowsShowsEachRowAsItIs)
+{
+    const std::vector<cv::Vec3b> palette = bmpfixtures::ColourPalette();
+    for (const int bits : {8, 4}) {
+        const bmpfixtures::Indices rows = bmpfixtures::Stripes(7, 6, 16);
+        const Bytes file =
+            bmpfixtures::RunLengthBmp(7, 6, bits, palette, bmpfixtures::RowRuns(rows, bits, true));
+        for (const int flags : {cv::IMREAD_UNCHANGED, cv::IMREAD_COLOR}) {
+            ImageFileOutcome outcome;
+            const cv::Mat image = Read(file, flags, outcome);
+            ASSERT_EQ(cv::Size(7, 6), image.size()) << bits << " bits";
+            EXPECT_EQ(0.0, cv::norm(bmpfixtures::Shown(rows, 7, palette), image, cv::NORM_INF))
+                << bits << " bits";
+        }
+    }
 }
 
 // The bytes this process has read from files, as the kernel counts them.
