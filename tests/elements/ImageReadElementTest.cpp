@@ -432,9 +432,9 @@ TEST_F(ImageReadElementTest, APictureWhoseReadTakesMoreThanTheBudgetIsNeverDecod
         const std::string path = dir.File(c.name);
         const std::vector<std::string> messages = ErrorsOfRefused(path, c.bytes);
         ASSERT_EQ(1u, messages.size()) << c.name;
-        const std::string start =
-            "Image Read_0: Could not read image " + path + ": its " + c.size + " pixels take ";
-        const std::string end = " bytes to read, more than the 805306368 a picture may take";
+        const std::string start = "Image Read_0: Could not read image " + path +
+                                  ": the picture is too large to read whole: its " + c.size + " pixels take ";
+        const std::string end = " MB to read, more than the 768 MB a picture may take";
         EXPECT_EQ(0u, messages[0].find(start)) << messages[0];
         EXPECT_EQ(messages[0].size() - end.size(), messages[0].rfind(end)) << messages[0];
     }

@@ -34,8 +34,8 @@ TEST(BmpDecoderTest, RowsOfEveryWidthShowTheirOwnRuns)
         for (int width = 1; width <= 17; ++width) {
             for (const bool padded : {true, false}) {
                 const Indices rows = bmpfixtures::Stripes(width, 5, 16);
-                const Bytes file =
-                    bmpfixtures::RunLengthBmp(width, 5, bits, palette, bmpfixtures::RowRuns(rows, bits, padded));
+                const Bytes file = bmpfixtures::RunLengthBmp(width, 5, bits, palette,
+                                                             bmpfixtures::RowRuns(rows, bits, padded));
                 for (const int flags : kFlags) {
                     SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width) +
                                  (padded ? ", padded" : "") + ", flags " + std::to_string(flags));
@@ -66,17 +66,16 @@ TEST(BmpDecoderTest, WhereOpenCvDecodesRightThePictureIsItsPicture)
             const Indices rows = bmpfixtures::Stripes(width, 3, 16);
             for (const int bits : {8, 4})
                 if (width * bits % 32 == 0)
-                    files.push_back(
-                        bmpfixtures::RunLengthBmp(width, 3, bits, palette, bmpfixtures::RowRuns(rows, bits, true)));
+                    files.push_back(bmpfixtures::RunLengthBmp(width, 3, bits, palette,
+                                                              bmpfixtures::RowRuns(rows, bits, true)));
         }
         files.push_back(bmpfixtures::RunLengthBmp(16, 3, 8, palette, moved));
         files.push_back(bmpfixtures::RunLengthBmp(16, 3, 4, palette, moved_along));
     }
     for (const int width : {4, 5, 7})
         for (const int channels : {1, 3})
-            files.push_back(picturefixtures::Encoded("bmp", picturefixtures::Noise(width, channels)
-                                                                .colRange(0, width)
-                                                                .clone()));
+            files.push_back(picturefixtures::Encoded(
+                "bmp", picturefixtures::Noise(width, channels).colRange(0, width).clone()));
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (const int flags : kFlags) {
             std::string remarks;
@@ -102,7 +101,9 @@ TEST(BmpDecoderTest, RunsAndMovesStayWithinThePicture)
         int bits = 8;
     } cases[] = {
         {"a run past the row's end", {9, 3, 0, 0, 2, 5, 0, 1}, {{3, 3, 3, 3}, {5, 5, 0, 0}}, beyond},
-        {"literal indices past the row's end", {0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1}, {{1, 2, 3, 4}, {0, 0, 0, 0}},
+        {"literal indices past the row's end",
+         {0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1},
+         {{1, 2, 3, 4}, {0, 0, 0, 0}},
          beyond},
         {"a move past the top", {1, 4, 0, 2, 1, 9, 1, 7}, {{4, 0, 0, 0}, {0, 0, 0, 0}}, beyond},
         {"a move past the row's end", {1, 4, 0, 2, 9, 0, 1, 7}, {{4, 0, 0, 0}, {0, 0, 0, 0}}, beyond},
@@ -114,13 +115,17 @@ TEST(BmpDecoderTest, RunsAndMovesStayWithinThePicture)
         {"no runs", {}, {{0, 0, 0, 0}, {0, 0, 0, 0}}, cut},
         // Where OpenCV stays in the row.
         {"a move up at 4 bits", {1, 0x11, 0, 2, 1, 1, 1, 0x22, 0, 1}, {{1, 0, 0, 0}, {0, 0, 2, 0}}, "", 4},
-        {"odd literal indices at 4 bits", {0, 3, 0x12, 0x30, 1, 0x44, 0, 1}, {{1, 2, 3, 4}, {0, 0, 0, 0}}, "", 4},
+        {"odd literal indices at 4 bits",
+         {0, 3, 0x12, 0x30, 1, 0x44, 0, 1},
+         {{1, 2, 3, 4}, {0, 0, 0, 0}},
+         "",
+         4},
     };
     const std::vector<cv::Vec3b> palette = bmpfixtures::ColourPalette();
     for (const auto& c : cases) {
         std::string remarks;
-        const cv::Mat image =
-            DecodeBmp(bmpfixtures::RunLengthBmp(4, 2, c.bits, palette, c.runs), cv::IMREAD_UNCHANGED, remarks);
+        const cv::Mat image = DecodeBmp(bmpfixtures::RunLengthBmp(4, 2, c.bits, palette, c.runs),
+                                        cv::IMREAD_UNCHANGED, remarks);
         EXPECT_EQ(0.0, Difference(bmpfixtures::Shown(c.shown, 4, palette), image)) << c.what;
         EXPECT_EQ(c.remarks, remarks) << c.what;
     }
@@ -135,7 +140,8 @@ TEST(BmpDecoderTest, TheExpandedRowsCountInTheRead)
     EXPECT_EQ(3004u * 2000u, BmpRowsBytes(3001, 2000, 8));
     EXPECT_EQ(1504u * 2000u, BmpRowsBytes(3001, 2000, 4));
     EXPECT_LE(BmpRowsBytes(3001, 2000, 8) + file.size(), header.working_bytes);
-    EXPECT_LE(3001u * 2000u * 3u + header.working_bytes, BytesToRead(header, cv::IMREAD_COLOR, false, file.size()));
+    EXPECT_LE(3001u * 2000u * 3u + header.working_bytes,
+              BytesToRead(header, cv::IMREAD_COLOR, false, file.size()));
 }
 
 }  // namespace

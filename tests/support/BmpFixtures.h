@@ -76,8 +76,8 @@ inline Bytes RowRuns(const Indices& rows, int bits, bool padded)
 {
     Bytes runs;
     for (std::vector<unsigned char> row : rows) {
-        const std::size_t room = (row.size() * static_cast<std::size_t>(bits) + 31) / 32 * 32 /
-                                 static_cast<std::size_t>(bits);
+        const std::size_t room =
+            (row.size() * static_cast<std::size_t>(bits) + 31) / 32 * 32 / static_cast<std::size_t>(bits);
         if (padded)
             row.resize(room, 0);
         for (std::size_t x = 0; x < row.size();) {
@@ -100,7 +100,8 @@ inline Indices Stripes(int width, int height, int entries)
     Indices rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            rows[static_cast<std::size_t>(y)].push_back(static_cast<unsigned char>((x / 2 + 3 * y) % entries));
+            rows[static_cast<std::size_t>(y)].push_back(
+                static_cast<unsigned char>((x / 2 + 3 * y) % entries));
     return rows;
 }
 
