@@ -184,7 +184,7 @@ int main(int argc, char** argv)
                                   {{256, budgetfiles::kLong, {1}}, {257, budgetfiles::kLong, {1}}})},
         {"comment.pbm", budgetfiles::TextHeaded("P4\n#\r16 12\n1 1\n", 2 * 12)},
         // A tile far larger than its picture: the decoder's buffers for it must be counted.
-        {"large_tile.tif", budgetfiles::TiledTiff(1024)},
+        {"large_tile.tif", budgetfiles::TiledTiff(768)},
         // Rows coded in runs, expanded to a copy before the decode.
         {"runs.bmp", RunLengthBmp(61, 40)},
     };

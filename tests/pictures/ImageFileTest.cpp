@@ -253,6 +253,32 @@ TEST_F(ImageFileReadTest, APanoramaWiderThan16384PixelsIsDecoded)
     EXPECT_EQ(decoded + 1, PicturesDecoded());
 }
 
+// OpenCV turns a TIFF by its orientation field itself: the size checked is the size it gives,
+// across for 5 to 8, and its turned copy is counted.
+TEST_F(ImageFileReadTest, ATiffTurnedByItsOrientationIsCheckedAtTheSizeItIsDecoded)
+{
+    using picturefixtures::TiffEntry;
+    const Bytes samples(16 * 12, 7);
+    for (std::uint32_t orientation = 1; orientation <= 8; ++orientation) {
+        const std::vector<TiffEntry> entries = {
+            {256, 4, {16}}, {257, 4, {12}},          {258, 3, {8}}, {259, 3, {1}},  {262, 3, {1}},
+            {273, 4, {0}},  {274, 3, {orientation}}, {277, 3, {1}}, {278, 4, {12}}, {279, 4, {192}}};
+        std::vector<TiffEntry> placed = entries;
+        placed[5].values = {static_cast<std::uint32_t>(picturefixtures::Tiff(entries).size())};
+        const Bytes tiff = picturefixtures::Tiff(placed, samples);
+        for (const int flags : {cv::IMREAD_UNCHANGED, cv::IMREAD_COLOR}) {
+            ImageFileOutcome outcome;
+            const cv::Mat image = Read(tiff, flags, outcome);
+            ASSERT_FALSE(image.empty()) << orientation;
+            EXPECT_EQ(outcome.width, std::uint64_t(image.cols)) << orientation;
+            EXPECT_EQ(outcome.height, std::uint64_t(image.rows)) << orientation;
+            EXPECT_EQ(orientation >= 5 ? 12u : 16u, outcome.width) << orientation;
+            const std::uint64_t picture = image.total() * image.elemSize();
+            EXPECT_LE(tiff.size() + picture + (orientation == 1 ? 0 : 16 * 12), outcome.bytes) << orientation;
+        }
+    }
+}
+
 // A TIFF of one uncompressed tile of width by height pixels holding the picture (8-bit or 16-bit
 // grey, or RGB) in its top left corner.
 Bytes UncompressedTiledTiff(const cv::Mat& picture, std::uint32_t width, std::uint32_t height)
