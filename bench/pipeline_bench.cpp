@@ -85,6 +85,9 @@
 //                   "start" of a "Video Read" -> "Blur" pipeline whose two elements were
 //                   connected and disconnected 1,000 times before, the median of five
 //                   [below 100]
+//   shot_crowded_ratio
+//                   a numbered "Snap Shot" into a folder of 100,000 files over one into an
+//                   empty folder, the median of each after the first [at most 2]
 //   preview_throughput_ratio_4k
 //                   frames per second of a 3840x2160 source -> "Blur" pipeline with the
 //                   previews of both elements requested at the default preview rate, as
@@ -190,6 +193,7 @@
 #include "elements/BlurElement.h"
 #include "elements/EdgeDetect.h"
 #include "elements/ImageReadElement.h"
+#include "elements/SnapShotElement.h"
 #include "elements/VideoReaderElement.h"
 #include "elements/ThresholdElement.h"
 #include "engine/ConnectionManager.h"
@@ -1175,6 +1179,50 @@ double StartAfterChurnMilliseconds(int cycles)
     return Median(starts);
 }
 
+// The milliseconds of each numbered shot of a small picture into the folder after the first, which
+// reads the folder once.
+std::vector<double> ShotMilliseconds(const std::string& folder, int shots)
+{
+    SnapShotElement element(boost::make_shared<ControlAndStatus>());
+    element.settings.SetValue("_directory", folder, "");
+    element.settings.SetValue("_image_format", "2", "");
+    element.settings.SetValue("_auto_number", "1", "");
+    const std::vector<Item> items = MakeItems(MakeImages(1, 64, 48));
+    std::vector<double> times;
+    for (int i = 0; i <= shots; ++i) {
+        const double milliseconds = MillisecondsOf([&] {
+            element.TakeImage();
+            element.Process(items[0]);
+        });
+        if (i > 0)
+            times.push_back(milliseconds);
+    }
+    return times;
+}
+
+// shot_crowded_ratio [at most 2]: a shot into a folder of 100,000 files costs about what one into
+// an empty folder costs; each shot is flushed to disk, so a median over a few.
+double ShotCrowdedRatio()
+{
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("orvane-shots-" + std::to_string(::getpid()));
+    const std::string empty = (base / "empty").string();
+    const std::string crowded = (base / "crowded").string();
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(crowded);
+    for (int i = 0; i < 100000; ++i) {
+        const int file = ::open((crowded + "/picture_" + std::to_string(i) + ".png").c_str(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (file >= 0)
+            ::close(file);
+    }
+    constexpr int kShots = 15;
+    const double empty_ms = Median(ShotMilliseconds(empty, kShots));
+    const double crowded_ms = Median(ShotMilliseconds(crowded, kShots));
+    std::filesystem::remove_all(base);
+    return crowded_ms / empty_ms;
+}
+
 // The settings both the elements and the direct calls use.
 constexpr int kBlurSize = 3;
 constexpr double kThreshold = 125.0;
@@ -1831,6 +1879,7 @@ int main(int argc, char** argv)
     }
     PrintStoreFigures();
     Print("start_ms_churned", StartAfterChurnMilliseconds(1000));
+    Print("shot_crowded_ratio", ShotCrowdedRatio());
     Print("preview_throughput_ratio_4k", PreviewThroughputRatio4k(hub, frames_4k));
     // The hub's destructor says goodbye on standard output: keep that to the figures.
     std::cout.setstate(std::ios::failbit);

@@ -24,6 +24,15 @@ bool IsRegularFileHere(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The stem's name in the folder of the file that the path leads to.
+std::string StemBeside(const std::string& end, const std::string& stem)
+{
+    const std::string::size_type stem_slash = stem.rfind('/');
+    const std::string::size_type end_slash = end.rfind('/');
+    return (end_slash == std::string::npos ? std::string() : end.substr(0, end_slash + 1)) +
+           (stem_slash == std::string::npos ? stem : stem.substr(stem_slash + 1));
+}
+
 }  // namespace
 
 std::string MoveToFirstFreeName(const std::string& path, const std::string& stem,
@@ -45,10 +54,12 @@ std::string MoveToFirstFreeName(const std::string& path, const std::string& stem
 bool MoveRefusedFileAside(const std::string& path, const std::string& stem, const std::string& extension,
                           const std::string& what)
 {
-    if (!IsRegularFileHere(path))
+    // A save writes the file that a link leads to: that file is the one kept, beside itself.
+    std::string end;
+    if (!FollowLinks(path, end).Ok() || !IsRegularFileHere(end))
         return true;
     std::string error;
-    const std::string kept = MoveToFirstFreeName(path, stem, extension, error);
+    const std::string kept = MoveToFirstFreeName(end, StemBeside(end, stem), extension, error);
     if (kept.empty()) {
         FILE_LOG(logERROR) << what << " could not be read, nor moved aside to " << stem << extension << " : "
                            << error << "; it will not be saved over";

@@ -12,8 +12,9 @@ std::string MoveToFirstFreeName(const std::string& path, const std::string& stem
                                 const std::string& extension, std::string& error);
 
 // For a regular file at path that a read refused: moves it as above and logs a WARNING that
-// names where it went (what is the subject of that line, "The settings file ..." say). False,
-// with an ERROR, when it stays at path: the next save must then leave it alone. Anything
-// but a regular file is left where it is, and true: a save refuses to replace it anyway.
+// names where it went (what is the subject of that line, "The settings file ..." say). A link
+// is followed, as a save follows it: the file it leads to moves, in its own folder, under the
+// stem's name. False, with an ERROR, when it stays: the next save must then leave it alone.
+// Anything but a regular file is left where it is, and true: a save refuses to replace it anyway.
 bool MoveRefusedFileAside(const std::string& path, const std::string& stem, const std::string& extension,
                           const std::string& what);

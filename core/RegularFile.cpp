@@ -7,10 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 
 namespace {
@@ -24,6 +30,11 @@ const char kTemporaryEnd[] = ".orvane-tmp";
 // What a temporary name keeps of the final name: the rest fits in 255 bytes.
 const std::size_t kMaxKeptNameBytes = 255 - 2 - kRandomLetters - (sizeof kTemporaryEnd - 1);
 const char kOwnDescriptors[] = "/proc/self/fd";
+// As many links as the kernel follows in one path.
+const int kMaxLinks = 40;
+// A staged file is its owner's alone until it is placed.
+const mode_t kStagedMode = 0600;
+const mode_t kNewFileMode = 0666;
 
 // An open that fails on a link (ELOOP), a FIFO without a reader or a socket (ENXIO)
 // or a folder opened for writing (EISDIR) met something that is not a regular file.
@@ -187,9 +198,41 @@ void RemoveIfLeftOver(const std::string& path)
     ::close(descriptor);
 }
 
-// The temporaries that writes killed before they could remove them left in the folder.
+// The folders whose leftovers this process has removed. A fork is a run of its own.
+struct ListedFolders {
+    std::mutex mutex;
+    pid_t process = 0;
+    std::set<std::string> folders;
+};
+
+ListedFolders& Listed()
+{
+    static ListedFolders listed;
+    return listed;
+}
+
+std::atomic<std::size_t> leftover_listings{0};
+
+// Whether the folder's leftovers are still to be removed in this run; from now on they are not.
+bool FirstWriteInto(const std::string& folder)
+{
+    ListedFolders& listed = Listed();
+    std::lock_guard<std::mutex> lock(listed.mutex);
+    if (listed.process != ::getpid()) {
+        listed.process = ::getpid();
+        listed.folders.clear();
+    }
+    return listed.folders.insert(folder).second;
+}
+
+// The temporaries that writes killed before they could remove them left in the folder: only a
+// killed run leaves any, so a run removes them once, and a crowded folder is not listed again
+// at every write.
 void RemoveLeftovers(const std::string& folder)
 {
+    if (!FirstWriteInto(folder))
+        return;
+    ++leftover_listings;
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr)
         return;
@@ -208,7 +251,7 @@ int OpenUnnamed(const std::string& folder)
 {
     if (::access(kOwnDescriptors, X_OK) != 0)
         return -1;
-    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kStagedMode);
     if (descriptor >= 0)
         Lock(descriptor);
     return descriptor;
@@ -227,7 +270,8 @@ int OpenTemporary(const std::string& path, std::string& name, FileOutcome& outco
 {
     for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
         name = TemporaryName(path);
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollowNoBlock, 0666);
+        const int descriptor =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollowNoBlock, kStagedMode);
         if (descriptor < 0 && errno != EEXIST)
             break;
         if (descriptor < 0)
@@ -246,6 +290,53 @@ int OpenTemporary(const std::string& path, std::string& name, FileOutcome& outco
 bool HasNoModes(int error)
 {
     return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// The mode a new file takes: 0666 less the umask, read where reading it changes nothing (setting
+// it to read it would race with other threads' new files).
+mode_t NewFileMode()
+{
+    const int status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    char text[4096] = {};
+    std::size_t total = 0;
+    if (status >= 0) {
+        ReadUpTo(status, reinterpret_cast<unsigned char*>(text), sizeof text - 1, total);
+        ::close(status);
+    }
+    const char* field = std::strstr(text, "Umask:");
+    const mode_t mask = field ? static_cast<mode_t>(std::strtoul(field + 6, nullptr, 8)) : 022;
+    return kNewFileMode & ~mask;
+}
+
+// Gives the staged file the owner and mode of the file it replaces (status; none for a new
+// file): owner first, while only we may read it. A file system without modes or owners
+// keeps its own.
+FileOutcome TakeOwnerAndMode(int descriptor, const struct stat* replaced)
+{
+    if (replaced && (replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) &&
+        ::fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0)
+        ::fchown(descriptor, static_cast<uid_t>(-1), replaced->st_gid);  // the group, where we may
+    const mode_t mode = replaced ? replaced->st_mode & 0777 : NewFileMode();
+    if (::fchmod(descriptor, mode) != 0 && !HasNoModes(errno))
+        return FileOutcome{FileProblem::kWriteFailed, errno};
+    return FileOutcome{};
+}
+
+// What the link at path names, taken from the link's folder where it is relative.
+bool ReadLink(const std::string& path, std::string& target)
+{
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    if (length < 0)
+        return false;
+    if (static_cast<std::size_t>(length) == sizeof text) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    target.assign(text, static_cast<std::size_t>(length));
+    if (target.empty() || target[0] != '/')
+        target = FolderOf(path) + "/" + target;
+    return true;
 }
 
 // Where the file system has neither an exclusive rename nor links: to is claimed by a new file
@@ -297,6 +388,22 @@ FileOutcome WriteWhole(int descriptor, const unsigned char* data, std::size_t si
         total += static_cast<std::size_t>(n);
     }
     return FileOutcome{};
+}
+
+FileOutcome FollowLinks(const std::string& path, std::string& end)
+{
+    end = path;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(end.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return FileOutcome{};
+        if (links == kMaxLinks)
+            return FileOutcome{FileProblem::kCannotOpen, ELOOP};
+        std::string target;
+        if (!ReadLink(end, target))
+            return FileOutcome{FileProblem::kCannotOpen, errno};
+        end = target;
+    }
 }
 
 bool IsRegularFile(const std::string& path)
@@ -394,8 +501,9 @@ FileOutcome StagedFile::Replace(const std::string& path)
     if (existing && !S_ISREG(status.st_mode))
         return FileOutcome{FileProblem::kNotRegular, 0};
     // Who may read the old file may read the new one, and no one else.
-    if (existing && ::fchmod(descriptor_, status.st_mode & 0777) != 0 && !HasNoModes(errno))
-        return FileOutcome{FileProblem::kWriteFailed, errno};
+    const FileOutcome owned = TakeOwnerAndMode(descriptor_, existing ? &status : nullptr);
+    if (!owned.Ok())
+        return owned;
     if (temporary_.empty()) {
         const FileOutcome named = NameTemporary(path);
         if (!named.Ok())
@@ -410,11 +518,19 @@ FileOutcome StagedFile::PlaceNew(const std::string& path)
 {
     if (!written_.Ok())
         return written_;
+    const FileOutcome owned = TakeOwnerAndMode(descriptor_, nullptr);
+    if (!owned.Ok())
+        return owned;
     const bool placed =
         temporary_.empty() ? LinkUnnamed(descriptor_, path) : RenameNoReplace(temporary_, path);
     if (!placed)
         return OpenFailure(errno);
     return Placed();
+}
+
+std::size_t StagedFile::LeftoverListings()
+{
+    return leftover_listings;
 }
 
 FileOutcome StagedFile::NameTemporary(const std::string& path)

@@ -1,9 +1,10 @@
 // Safe access to files named from outside (a setting, a command over TCP, a loaded
-// pipeline): a FIFO or a device must not hold the caller's thread, and a link must not
-// send a read or a write elsewhere. Each file is opened once, without blocking and
-// without following a link in its last component, and only what turns out to be a
-// regular file is read; a write makes a new file and renames it into place. The caller
-// owns the bytes.
+// pipeline) and to the user's own files: a FIFO or a device must not hold the caller's thread.
+// Each file is opened once, without blocking and without following a link in its last
+// component, and only what turns out to be a regular file is read; a write makes a new file
+// and renames it into place. The user's own files are first followed through their links
+// (FollowLinks), as editors do, so that the file a link leads to is read and written and the
+// link stays. The caller owns the bytes.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,11 @@ struct FileOutcome {
     // For the log: "Not a regular file", "File too large", or the system's error text.
     std::string Describe() const;
 };
+
+// The end of the chain of symbolic links that starts at path (path itself when it is no link):
+// a relative link is taken from its own folder. The end may be missing (a link to a file not
+// made yet) or anything else. More than 40 links, a loop among them, is ELOOP.
+FileOutcome FollowLinks(const std::string& path, std::string& end);
 
 // Asks the file system about the path, after links, without opening it.
 bool IsRegularFile(const std::string& path);
@@ -51,12 +57,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // final name only ever holds a whole file and a failed write leaves what was there as it was.
 // Where the file system can, the file has no name until it is placed, and a kill leaves
 // nothing; elsewhere it has a new (O_EXCL, no link followed), unpredictable, hidden temporary
-// name, locked while the write runs, and each write removes the unlocked temporaries that
-// killed writes left in its folder. Used on one thread; owns its file, which is removed again
-// unless it was placed.
+// name, locked while the write runs, and the first write of a run into a folder removes the
+// unlocked temporaries that killed writes left there. The file is readable by its owner alone
+// until it is placed, then by whom the file it replaces was (0666 less the umask for a new
+// one). Used on one thread; owns its file, which is removed again unless it was placed.
 class StagedFile {
 public:
-    // Writes the bytes to a new file (mode 0666 less the umask) in the folder of path.
+    // Writes the bytes to a new file (mode 0600) in the folder of path.
     StagedFile(const std::string& path, const std::vector<unsigned char>& bytes);
     StagedFile(const std::string& path, const unsigned char* data, std::size_t size);
     ~StagedFile();
@@ -67,13 +74,17 @@ public:
     const FileOutcome& Written() const { return written_; }
 
     // Puts the file at path, in the folder given above, replacing a regular file there and
-    // keeping its permissions where the file system has any. Anything else there (a link, a
-    // FIFO, a folder) is left alone, unopened: kNotRegular.
+    // keeping its permissions, and its owner where it may, where the file system has any.
+    // Anything else there (a link, a FIFO, a folder) is left alone, unopened: kNotRegular.
     FileOutcome Replace(const std::string& path);
 
     // Puts the file at path, in the folder given above, only when nothing lies there: otherwise
     // kCannotOpen with EEXIST, and the file stays staged for another name.
     FileOutcome PlaceNew(const std::string& path);
+
+    // How many times writes of this process listed a folder for leftovers: a crowded folder
+    // is listed once a run.
+    static std::size_t LeftoverListings();
 
 private:
     // Gives the file without a name a temporary one beside path, for a rename.

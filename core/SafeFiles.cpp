@@ -34,20 +34,29 @@ bool IsSymbolicLink(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool WriteFileReplacing(const std::string& path, const QByteArray& content)
+bool WriteFileReplacing(const std::string& path, const QByteArray& content, FileOutcome* why)
 {
-    StagedFile staged(path, reinterpret_cast<const unsigned char*>(content.constData()),
-                      static_cast<std::size_t>(content.size()));
-    return staged.Replace(path).Ok();
+    std::string end;
+    FileOutcome outcome = FollowLinks(path, end);
+    if (outcome.Ok()) {
+        StagedFile staged(end, reinterpret_cast<const unsigned char*>(content.constData()),
+                          static_cast<std::size_t>(content.size()));
+        outcome = staged.Replace(end);
+    }
+    if (why)
+        *why = outcome;
+    return outcome.Ok();
 }
 
 bool ReadFileBounded(const std::string& path, long long max_bytes, QByteArray& content, FileOutcome* why)
 {
     content.clear();
     std::vector<unsigned char> bytes;
-    const FileOutcome outcome = max_bytes < 0
-                                    ? FileOutcome{FileProblem::kTooLarge, 0}
-                                    : ReadRegularFile(path, static_cast<std::size_t>(max_bytes), bytes);
+    std::string end;
+    FileOutcome outcome = FollowLinks(path, end);
+    if (outcome.Ok())
+        outcome = max_bytes < 0 ? FileOutcome{FileProblem::kTooLarge, 0}
+                                : ReadRegularFile(end, static_cast<std::size_t>(max_bytes), bytes);
     if (why)
         *why = outcome;
     if (!outcome.Ok())

@@ -174,10 +174,22 @@ std::string SnapShotElement::PathOf(const ShotName& name, int number)
 
 int SnapShotElement::NextNumber(const ShotName& name)
 {
+    // Listed once for a name: a crowded folder would be read again at every shot. A name taken
+    // since is stepped over when the shot is placed.
+    const std::string listed_name = name.stem + name.extension;
+    if (listed_name != listed_name_) {
+        listed_next_ = NumberAfterListedShots(name);
+        listed_name_ = listed_name;
+    }
+    return std::max(counter_.Get(), listed_next_);
+}
+
+int SnapShotElement::NumberAfterListedShots(const ShotName& name)
+{
     const std::size_t slash = name.stem.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : name.stem.substr(0, slash + 1);
     const std::string prefix = name.stem.substr(slash == std::string::npos ? 0 : slash + 1) + "_";
-    int next = counter_.Get();
+    int next = 0;
     for (const std::string& file : ListDirectory(folder))
         next = std::max(next, ShotNumber(GetFileName(file), prefix, name.extension) + 1);
     return next;

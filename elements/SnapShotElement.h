@@ -29,7 +29,9 @@ public:
     void TakeImage();
     // Directory, base name (without its extension), "_<n>" when numbering, and the
     // extension of the chosen format. n follows the element's last shot and every shot of
-    // that name and format already in the folder.
+    // that name and format that was in the folder when it was first read for that name (once;
+    // a name taken since is stepped over by the shot). On the processing thread, or while no
+    // frame passes.
     std::string MakeFileName();
 
 private:
@@ -50,6 +52,8 @@ private:
     ShotName ReadShotName();
     static std::string PathOf(const ShotName& name, int number);
     int NextNumber(const ShotName& name);
+    // The number after the highest shot of that name and format in the folder, which it lists.
+    static int NumberAfterListedShots(const ShotName& name);
 
     boost::signals2::signal<void()> take_image_signal_;
     std::atomic<bool> take_image_{false};
@@ -57,6 +61,10 @@ private:
     // press waits for a frame with an image; processing thread only.
     bool retrying_ = false;
     bool waiting_reported_ = false;
+    // The name (stem and extension) whose folder was listed last, and the number after its
+    // highest shot there; processing thread.
+    std::string listed_name_;
+    int listed_next_ = 0;
     ThreadSafeVariable<std::string> directory_;
     ThreadSafeVariable<std::string> file_name_{std::string("hippopotamus")};
     // 0 Bitmap, 1 JPEG, 2 PNG; anything else is written as PNG.

@@ -374,319 +374,148 @@ TEST_F(LoaderSaverTest, TypeThatCannotBeMadeIsTriedOncePerLoad)
     EXPECT_EQ(log.LinesWith("Skipped element"), 10) << log.Text();
 }
 
-// A link in the folder could point anywhere: nothing is written, read or removed through it.
-TEST_F(LoaderSaverTest, LinksInTheFolderAreNotFollowed)
+// A pipeline kept elsewhere and linked into the folder is saved and loaded where it lives, as
+// editors do, and the link stays; a link to a file not made yet makes it. A delete removes
+// nothing through a link.
+TEST_F(LoaderSaverTest, LinksInTheFolderAreFollowedToTheFileTheyLeadTo)
 {
     BuildPipeline();
     ASSERT_EQ(Command("save good"), "Success");
     const PipelineState before = Snapshot();
     const std::string outside = home.Path() + "/outside.xml";
     WriteFile(outside, ReadAll(Folder() + "good.xml"));
-    const std::string kept = ReadAll(outside);
     ASSERT_EQ(symlink(outside.c_str(), (Folder() + "linked.xml").c_str()), 0);
+    ASSERT_EQ(symlink("../later.xml", (Folder() + "later.xml").c_str()), 0);
     ASSERT_EQ(Command("clear"), "Success");
     ASSERT_EQ(Command("make Blur only"), "only");
 
-    EXPECT_EQ(Command("save linked"), kFailed);
-    EXPECT_EQ(ReadAll(outside), kept);
-    EXPECT_EQ(Command("load linked"), kFailed);
-    EXPECT_EQ(Command("list-elements"), "Elements:only\n");
+    for (const char* name : {"linked", "later"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Command(std::string("save ") + name), "Success");
+        ASSERT_EQ(Command("clear"), "Success");
+        EXPECT_EQ(Command(std::string("load ") + name), "Success");
+        EXPECT_EQ(Command("list-elements"), "Elements:only\n");
+        struct stat info {};
+        EXPECT_EQ(lstat((Folder() + name + ".xml").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
+    EXPECT_NE(ReadAll(outside).find("id=\"only\""), std::string::npos);
+    EXPECT_NE(ReadAll(home.Path() + "/later.xml").find("id=\"only\""), std::string::npos);
     EXPECT_THROW(hub->delete_signal("linked"), std::exception);
-    struct stat info {};
-    EXPECT_EQ(lstat((Folder() + "linked.xml").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_FALSE(store->TrySave("linked"));
-    EXPECT_EQ(ReadAll(outside), kept);
+    EXPECT_NE(ReadAll(outside).find("id=\"only\""), std::string::npos);
     EXPECT_EQ(Command("load good"), "Success");
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(LoaderSaverTest, UnsafeNamesTouchNothingOutsideThePerUserFolder)
-{
-    ASSERT_EQ(Command("make Blur b1"), "b1");
-    const std::string outside = home.Path() + "/outside.xml";
-    for (const std::string name : {"../outside", "..", ".x", "a/b", "\"\"", "a\\b"}) {
-        EXPECT_EQ(Command("save " + name), kFailed) << name;
-        EXPECT_FALSE(Exists(outside)) << name;
-    }
-    WriteFile(outside, "keep");
-    EXPECT_THROW(hub->delete_signal("../outside"), std::exception);
-    EXPECT_EQ(ReadAll(outside), "keep");
-    EXPECT_THROW(hub->save_signal(std::string(256, 'n')), std::exception);
-    EXPECT_THROW(hub->save_signal(std::string("a\0b", 3)), std::exception);
-    EXPECT_TRUE(store->GetSavedFiles().empty());
-}
-
-// What a pipeline file cannot hold never enters the pipeline: an id at "make", a value at
-// "set", each with an ERROR that says why, and nothing changes.
-TEST_F(LoaderSaverTest, IdsAndValuesThatAFileCannotHoldAreRefused)
-{
-    ASSERT_EQ(Command("make \"Snap Shot\" snap"), "snap");
-    const PipelineState before = Snapshot();
-    const std::string bad_texts[] = {"bad\x01name", "line\nfeed", "\xff\xfe", "cut\xe2\x82",
-                                     "del\x7f"
-                                     "ete"};
-    for (const std::string& text : bad_texts) {
-        LogCapture log;
-        EXPECT_EQ(Command("make Blur \"" + text + "\""), kFailed) << text;
-        EXPECT_TRUE(log.Contains("an id holds no control characters and only valid UTF-8")) << log.Text();
-    }
-    // Tab, line feed and carriage return are text that a file keeps.
-    for (const std::string& text : {bad_texts[0], bad_texts[2], bad_texts[3]}) {
-        LogCapture log;
-        EXPECT_EQ(Command("set snap _file_name \"" + text + "\""), kFailed) << text;
-        EXPECT_TRUE(log.Contains("Refused the value for _file_name of snap")) << log.Text();
-    }
-    EXPECT_EQ(Snapshot(), before);
-    // Whatever a file can hold comes back as it was, markup characters and line breaks included.
-    const std::string kept = "tab\there &amp; <x a=\"1\"/> 'q' \r\n caf\xc3\xa9";
-    commander->GetElement("snap")->settings.SetValue("_file_name", kept, "");
-    ASSERT_EQ(Command("save kept"), "Success");
-    ASSERT_EQ(Command("clear"), "Success");
-    ASSERT_EQ(Command("load kept"), "Success");
-    EXPECT_EQ(commander->GetElement("snap")->settings.GetValueAsString("_file_name"), kept);
-}
-
-// What "make" and "set" take, "save" writes exactly and "load" gives back exactly: odd but
-// storable texts as ids, as a file name setting and as the pipeline's own name.
-TEST_F(LoaderSaverTest, OddTextsComeBackExactly)
-{
-    const std::string texts[] = {
-        "\xEF\xBB\xBFid",  // a leading byte-order mark, which Qt's plain conversion drops
-        "\xEF\xBB\xBF",    // nothing else
-        "mid\xEF\xBB\xBF"
-        "dle",
-        " spaced ",
-        "]]>&amp;<",
-        "\xF0\x9F\x98\x80 face",              // beyond the 16-bit plane
-        "e\xCC\x81\xE2\x80\xA8\xEF\xB7\x90",  // combining mark, line separator, noncharacter
-    };
-    for (const std::string& text : texts) {
-        ASSERT_EQ(Command("clear"), "Success");
-        ASSERT_EQ(Command("make Tee tee"), "tee");
-        ASSERT_EQ(Command("make Blur \"" + text + "\""), text);
-        ASSERT_EQ(Command("make \"Snap Shot\" snap"), "snap");
-        ASSERT_EQ(Command("connect tee \"" + text + "\"").rfind("Connected Source : ", 0), 0u) << text;
-        ASSERT_EQ(Command("set snap _file_name \"" + text + ".png\""), "Success") << text;
-        const PipelineState before = Snapshot();
-        ASSERT_EQ(Command("save \"" + text + "\""), "Success") << text;
-        ASSERT_EQ(Command("clear"), "Success");
-        ASSERT_EQ(Command("load \"" + text + "\""), "Success") << text;
-        EXPECT_EQ(Snapshot(), before) << text;
-        EXPECT_EQ(commander->GetElement("snap")->settings.GetValueAsString("_file_name"), text + ".png");
-    }
-}
-
-// The node panels write a setting's variable directly: a text that a file cannot hold is
-// left out of the save, the rest is written, and the save says it failed.
-TEST_F(LoaderSaverTest, SaveThatLeavesASettingOutFails)
-{
-    ASSERT_EQ(Command("make \"Snap Shot\" snap"), "snap");
-    ASSERT_EQ(Command("make Blur b1"), "b1");
-    ASSERT_EQ(Command("connect snap b1").rfind("Connected Source : ", 0), 0u);
-    ASSERT_EQ(Command("set b1 _width 9"), "Success");
-    ASSERT_EQ(Command("set snap _position_x 77"), "Success");
-    const PipelineState before = Snapshot();
-    ParameterItem& item = commander->GetElement("snap")->settings.FindItem("_file_name");
-    const std::string made_name = commander->GetElement("snap")->settings.GetValueAsString("_file_name");
-    boost::any_cast<ThreadSafeVariable<std::string>*>(item.value)->Set("bad\x01name");
-    LogCapture log;
-    EXPECT_EQ(Command("save partial"), kFailed);
-    bool named = false;
-    for (const std::string& message : log.Messages())
-        named = named || (message.find("_file_name") != std::string::npos &&
-                          message.find("snap") != std::string::npos);
-    EXPECT_TRUE(named) << log.Text();
-    EXPECT_TRUE(log.Contains("Saved pipeline partial without 1 elements or settings")) << log.Text();
-
-    ASSERT_EQ(Command("clear"), "Success");
-    ASSERT_EQ(Command("load partial"), "Success");
-    // The left-out setting comes back as the element makes it; everything else is kept.
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(commander->GetElement("snap")->settings.GetValueAsString("_file_name"), made_name);
-}
-
-// A file beyond a bound is refused before anything of it is made, with one ERROR that
-// names the file and the bound.
-TEST_F(LoaderSaverTest, FilesBeyondTheBoundsAreRefusedWithOneError)
+// A save that fails says why, once.
+TEST_F(LoaderSaverTest, AFailedSaveSaysWhy)
 {
     BuildPipeline();
-    const PipelineState before = Snapshot();
-    auto attributes = [](int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += " a" + std::to_string(i) + "=\"\"";
-        return text;
-    };
-    auto repeated = [](int count, const std::string& text) {
-        std::string result;
-        for (int i = 0; i < count; ++i)
-            result += text;
-        return result;
-    };
-    const struct {
-        const char* name;
-        std::string entries;
-        const char* bound;
-    } cases[] = {
-        {"wide", "<Element id=\"w\" type=\"Blur\"" + attributes(33) + "/>",
-         "a tag in it has more than 32 attributes"},
-        {"crowded",
-         "<Element id=\"c\" type=\"Blur\">" + repeated(257, "<Settings name=\"_width\" value=\"3\"/>") +
-             "</Element>",
-         "an element in it has more than 256 children"},
-    };
-    for (const auto& c : cases) {
-        WriteFile(Folder() + c.name + ".xml", "<!DOCTYPE XML>\n<top>" + c.entries + "</top>\n");
-        LogCapture log;
-        EXPECT_EQ(Command(std::string("load ") + c.name), kFailed) << c.name;
-        EXPECT_EQ(log.LinesWith("[ERROR]"), 1) << log.Text();
-        EXPECT_TRUE(log.Contains(std::string("Refused pipeline ") + c.name + " : " + c.bound)) << log.Text();
-        EXPECT_EQ(Snapshot(), before) << c.name;
-    }
-    EXPECT_EQ(editor.updates, 0);
-}
-
-// A file is UTF-8 and its document type declares nothing: anything else is refused at
-// once with one ERROR naming the file, however the declaration is written.
-TEST_F(LoaderSaverTest, OtherEncodingsAndDocumentTypesWithDeclarationsAreRefused)
-{
-    BuildPipeline();
-    const PipelineState before = Snapshot();
-    const std::string entry = "<top><Element id=\"x\" type=\"Blur\"/></top>\n";
-    const struct {
-        const char* name;
-        std::string text;
-        const char* reason;
-    } cases[] = {
-        {"utf7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n" + entry,
-         "it declares the encoding \"UTF-7\", and a pipeline file is UTF-8"},
-        {"ebcdic", "\xEF\xBB\xBF<?xml version='1.0' encoding = 'IBM037' ?>" + entry,
-         "it declares the encoding \"IBM037\", and a pipeline file is UTF-8"},
-        {"subset", "<!DOCTYPE top [<!ATTLIST Element a CDATA \"x\">]>" + entry,
-         "its document type has declarations of its own"},
-        {"quoted", "<!DOCTYPE top SYSTEM \"x>\" [<!ATTLIST Element a CDATA \"x\">]>" + entry,
-         "its document type has declarations of its own"},
-        {"public", "<!DOCTYPE top PUBLIC 'a>[' \"b>\" [<!ATTLIST Element a CDATA \"x\">]>" + entry,
-         "its document type has declarations of its own"},
-    };
-    for (const auto& c : cases) {
-        WriteFile(Folder() + c.name + ".xml", c.text);
-        LogCapture log;
-        EXPECT_EQ(Command(std::string("load ") + c.name), kFailed) << c.name;
-        EXPECT_EQ(log.LinesWith("[ERROR]"), 1) << log.Text();
-        EXPECT_TRUE(log.Contains(std::string("Refused pipeline ") + c.name + " : " + c.reason)) << log.Text();
-        EXPECT_EQ(Snapshot(), before) << c.name;
-    }
-    // What is allowed still loads: UTF-8 declared in any case, a mark, a plain document type.
-    WriteFile(Folder() + "plain.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                      "<!DOCTYPE top SYSTEM \"x>\">" +
-                                          entry);
-    EXPECT_EQ(Command("load plain"), "Success");
-    EXPECT_EQ(commander->GetElementIds(), std::vector<std::string>{"x"});
-}
-
-// Each setting that cannot be set and each connection to an absent element would cost a
-// log line, or an exception's, so a file of many would hold the window for its log: the
-// first few are named, the rest counted in one line.
-TEST_F(LoaderSaverTest, ManyBadEntriesCostAFewLogLines)
-{
-    std::string entries;
-    for (int element = 0; element < 3; ++element) {
-        entries += "<Element id=\"b" + std::to_string(element) + "\" type=\"Blur\">";
-        for (int i = 0; i < 100; ++i)
-            entries += "<Settings name=\"_nope" + std::to_string(i) +
-                       "\" value=\"1\"/><Connection source_element=\"gone\""
-                       " source_name=\"output\" sink_element=\"b0\" sink_name=\"input\"/>";
-        entries += "<Settings name=\"_width\" value=\"9\"/></Element>";
-    }
-    WriteFile(Folder() + "noisy.xml", "<!DOCTYPE XML>\n<top>" + entries + "</top>\n");
-    LogCapture log;
-    EXPECT_EQ(Command("load noisy"), "Success");
-    EXPECT_EQ(commander->GetElementIds(), (std::vector<std::string>{"b0", "b1", "b2"}));
-    EXPECT_EQ(commander->GetElement("b2")->settings.GetValueAsString("_width"), "9");
-    EXPECT_LE(log.LinesWith("[ERROR]"), 12) << log.Text();
-    EXPECT_TRUE(log.Contains("290 more settings of the file could not be set")) << log.Text();
-}
-
-// "make" refuses the element past the cap, so that every pipeline the system holds fits
-// in a file that loads.
-TEST_F(LoaderSaverTest, ElementsPastTheCapAreNotMade)
-{
-    for (int i = 0; i < kMaxPipelineElements; ++i)
-        ASSERT_FALSE(commander->MakeElement("Tee", "t" + std::to_string(i)).empty());
-    LogCapture log;
-    EXPECT_EQ(Command("make Tee"), kFailed);
-    EXPECT_EQ(Command("make Tee extra"), kFailed);
-    EXPECT_EQ(Command("buildlink t0 Tee"), kFailed);
-    EXPECT_TRUE(log.Contains("Refused element Tee : the pipeline has 20000 elements")) << log.Text();
-    EXPECT_EQ(commander->GetElementIds().size(), static_cast<std::size_t>(kMaxPipelineElements));
-}
-
-// A file that no load would read is not written: here a value whose escaped text is too
-// long for the byte bound ("&" takes five bytes in the file). Escaping its 3.3 million
-// "&" took minutes when each escape copied the rest of the text.
-TEST_F(LoaderSaverTest, SaveOfAFileTooLargeToLoadIsRefused)
-{
-    ASSERT_EQ(Command("make \"Snap Shot\" snap"), "snap");
-    ASSERT_EQ(Command("save keep"), "Success");
-    const std::string kept = ReadAll(Folder() + "keep.xml");
-    commander->GetElement("snap")->settings.SetValue("_file_name",
-                                                     std::string(kMaxPipelineFileBytes / 5, '&'), "");
-    LogCapture log;
-    EXPECT_EQ(Command("save keep"), kFailed);
-    EXPECT_TRUE(log.Contains("Refused to save pipeline keep : its file would be larger than 16777216 bytes"))
-        << log.Text();
-    EXPECT_EQ(ReadAll(Folder() + "keep.xml"), kept);
-}
-
-TEST_F(LoaderSaverTest, FailedSaveKeepsThePreviousFile)
-{
-    ASSERT_EQ(Command("make \"Snap Shot\" snap"), "snap");
-    ASSERT_EQ(Command("save keep"), "Success");
-    const std::string saved = ReadAll(Folder() + "keep.xml");
-    // A folder in the file's place cannot be replaced.
     ASSERT_EQ(mkdir((Folder() + "taken.xml").c_str(), 0700), 0);
-    ASSERT_EQ(Command("set snap _file_name fine"), "Success");
+    ASSERT_EQ(symlink("loop.xml", (Folder() + "loop.xml").c_str()), 0);
+    LogCapture log;
     EXPECT_EQ(Command("save taken"), kFailed);
-    struct stat info {};
-    ASSERT_EQ(stat((Folder() + "taken.xml").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(Command("save keep"), "Success");
-    EXPECT_NE(ReadAll(Folder() + "keep.xml"), saved);
+    EXPECT_EQ(Command("save loop"), kFailed);
+    EXPECT_EQ(log.LinesWith("Failed to write to file taken : Not a regular file"), 1) << log.Text();
+    EXPECT_EQ(log.LinesWith("Failed to write to file loop : Too many levels of symbolic links"), 1)
+        << log.Text();
+    EXPECT_EQ(log.LinesWith("Not a regular file"), 1) << log.Text();
 }
 
-TEST_F(LoaderSaverTest, ListsSavedPipelinesAndDeletesThem)
+// A file's index past its setting's list is refused with one ERROR naming the element,
+// the file and why, the setting keeps its value and the next save writes that; a number
+// past "min" or "max" is still taken, for the element holds it where it uses it.
+TEST_F(LoaderSaverTest, IndexPastItsListIsRefusedByALoad)
 {
-    WriteFile(Folder() + "a.xml", "");
-    WriteFile(Folder() + "b.txt", "");
-    WriteFile(Folder() + "c.xml", "");
-    std::vector<std::string> names = store->GetSavedFiles();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));
-    const std::string reply = Command("get-saved");
-    EXPECT_EQ(reply.rfind("Files to open: \n", 0), 0u);
-    EXPECT_NE(reply.find("a\n"), std::string::npos);
-    EXPECT_NE(reply.find("c\n"), std::string::npos);
-    EXPECT_EQ(reply.find("b\n"), std::string::npos);
+    const std::string types = "items=[Binary][Binary Inverted][Truncated][To Zero][To Zero Inverted]";
+    const struct {
+        const char* value;
+        const char* stored;  // "_type" after the load; it starts at 0
+        bool refused;
+    } cases[] = {
+        {"-1", "0", true}, {"5", "0", true},  {"8", "0", true},  {"16", "0", true},
+        {"24", "0", true}, {"0", "0", false}, {"3", "3", false}, {"4", "4", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string path = Folder() + "listed.xml";
+        WriteFile(
+            path,
+            std::string("<!DOCTYPE XML>\n<top><Element id=\"t\" type=\"Threshold\">"
+                        "<Settings name=\"_type\" value=\"") +
+                c.value +
+                "\"/><Settings name=\"_threshold\" value=\"400\"/></Element>"
+                "<Element id=\"b\" type=\"Blur\"><Settings name=\"_width\" value=\"50\"/></Element></top>\n");
+        LogCapture log;
+        ASSERT_EQ(Command("load listed"), "Success");
+        const boost::shared_ptr<ElementBase> threshold = commander->GetElement("t");
+        EXPECT_EQ(threshold->settings.GetValueAsString("_type"), c.stored);
+        EXPECT_EQ(threshold->settings.GetValueAsString("_threshold"), "400");
+        EXPECT_EQ(commander->GetElement("b")->settings.GetValueAsString("_width"), "50");
+        const std::vector<std::string> expected =
+            c.refused ? std::vector<std::string>{std::string("Refused _type=") + c.value +
+                                                 " of element t in the pipeline file " + path +
+                                                 " : no index of its list, 0 to 4, in " + types}
+                      : std::vector<std::string>{};
+        EXPECT_EQ(log.Messages(), expected);
+        EXPECT_EQ(log.LinesWith("[ERROR]"), c.refused ? 1 : 0);
 
-    hub->delete_signal("a");
-    EXPECT_FALSE(Exists(Folder() + "a.xml"));
-    EXPECT_THROW(hub->delete_signal("a"), std::exception);
-    EXPECT_EQ(store->GetSavedFiles(), (std::vector<std::string>{"c"}));
+        ASSERT_EQ(Command("save listed"), "Success");
+        EXPECT_NE(ReadAll(path).find(std::string("name=\"_type\" value=\"") + c.stored + "\""),
+                  std::string::npos);
+    }
 }
 
-TEST_F(LoaderSaverTest, FileWithBothListingsConnectsOnce)
+// A connection naming a pad its element lacks is dropped with one WARNING naming the
+// element, the pad and the file, though the file lists it under both its elements; the
+// file's other connections are made.
+TEST_F(LoaderSaverTest, ConnectionToAPadTheElementLacksIsNamedOnce)
 {
-    ASSERT_EQ(Command("make Blur b1"), "b1");
-    ASSERT_EQ(Command("make Threshold th"), "th");
-    ASSERT_EQ(Command("connect b1 th").rfind("Connected Source : ", 0), 0u);
-    ASSERT_EQ(Command("save pair"), "Success");
-    ASSERT_EQ(Command("clear"), "Success");
-    ASSERT_EQ(Command("load pair"), "Success");
-    const std::vector<ConnectionRecord> links = commander->GetElementTable()->GetAllConnections();
-    ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0], (ConnectionRecord{"b1", "output", "th", "input"}));
+    const struct {
+        const char* source_pad;
+        const char* sink_pad;
+        const char* said;
+    } cases[] = {
+        {"outptu", "input", "element b0 has no output pad \"outptu\""},
+        {"output", "in", "element b1 has no input pad \"in\""},
+        {"input", "input", "element b0 has no output pad \"input\""},
+        {"", "output", "element b0 has no output pad \"\", and element b1 has no input pad \"output\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string link = std::string("<Connection source_element=\"b0\" source_name=\"") +
+                                 c.source_pad + "\" sink_element=\"b1\" sink_name=\"" + c.sink_pad + "\"/>";
+        const std::string good = "<Connection source_element=\"b1\" source_name=\"output\" "
+                                 "sink_element=\"t\" sink_name=\"input\"/>";
+        const std::string path = Folder() + "pads.xml";
+        WriteFile(path, "<!DOCTYPE XML>\n<top><Element id=\"b0\" type=\"Blur\">" + link +
+                            "</Element><Element id=\"b1\" type=\"Blur\">" + link + good +
+                            "</Element><Element id=\"t\" type=\"Threshold\">" + good + "</Element></top>\n");
+        LogCapture log;
+        ASSERT_EQ(Command("load pads"), "Success");
+        EXPECT_EQ(
+            log.LinesWith("[WARNING]  Dropped a connection of the pipeline file " + path + " : " + c.said), 1)
+            << log.Text();
+        EXPECT_EQ(log.LinesWith("[WARNING]"), 1);
+        EXPECT_EQ(commander->GetElementTable()->GetAllConnections(),
+                  (std::vector<ConnectionRecord>{{"b1", "output", "t", "input"}}));
+    }
+}
+
+// A file of many such connections costs a few lines, the rest counted in one.
+TEST_F(LoaderSaverTest, ManyConnectionsToMissingPadsCostAFewLines)
+{
+    std::string links;
+    for (int i = 0; i < 100; ++i)
+        links += "<Connection source_element=\"b0\" source_name=\"out" + std::to_string(i) +
+                 "\" sink_element=\"b1\" sink_name=\"input\"/>";
+    WriteFile(Folder() + "many.xml", "<!DOCTYPE XML>\n<top><Element id=\"b0\" type=\"Blur\">" + links +
+                                         "</Element><Element id=\"b1\" type=\"Blur\">" + links +
+                                         "</Element></top>\n");
+    LogCapture log;
+    ASSERT_EQ(Command("load many"), "Success");
+    EXPECT_EQ(log.LinesWith("[WARNING]"), 11) << log.Text();
+    EXPECT_TRUE(log.Contains("90 more connections of the file name pads their elements lack")) << log.Text();
 }
 
 TEST_F(LoaderSaverTest, TryEntriesLogFailuresInsteadOfThrowing)

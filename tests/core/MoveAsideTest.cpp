@@ -90,6 +90,26 @@ TEST(MoveAsideTest, RefusedFileIsMovedWithAWarningThatNamesWhereItWent)
     EXPECT_FALSE(std::filesystem::exists(dir.File("default.xml")));
 }
 
+// A save writes through a link to the file it leads to: a refused file at the end of a link is
+// what must be kept from the save, beside itself, and the link stays for the save to make anew.
+TEST(MoveAsideTest, ARefusedFileBehindALinkIsMovedInItsOwnFolder)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir elsewhere;
+    WriteFile(elsewhere.File("mine.xml"), "the refused session");
+    ASSERT_EQ(symlink(elsewhere.File("mine.xml").c_str(), dir.File("default.xml").c_str()), 0);
+    LogCapture capture;
+    EXPECT_TRUE(MoveRefusedFileAside(dir.File("default.xml"), dir.File("default-unreadable"), ".xml",
+                                     "The pipeline \"default\""));
+    EXPECT_EQ(capture.Messages(),
+              std::vector<std::string>{"The pipeline \"default\" could not be read; it was "
+                                       "moved aside to " +
+                                       elsewhere.File("default-unreadable.xml")});
+    EXPECT_EQ(ReadFile(elsewhere.File("default-unreadable.xml")), "the refused session");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.File("mine.xml")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("default.xml")));
+}
+
 // A save refuses to replace anything but a regular file, so there is nothing to keep from it.
 TEST(MoveAsideTest, AnythingButARegularFileStaysWhereItIs)
 {

@@ -4,6 +4,7 @@
 #include "core/CustomException.h"
 #include "core/FrameRateSettings.h"
 #include "core/ThreadSafeVariable.h"
+#include "core/ValueText.h"
 
 #include "support/BoundedChild.h"
 #include "support/LogCapture.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -271,7 +273,7 @@ TEST(ParameterContainerTest, SettingsFileLines)
     const std::vector<LineCase> cases = {
         {"_count=8", 8, "/tmp/a b"},
         {"_count=8\r", 8, "/tmp/a b"},
-        {"_count=8 # chosen by hand", 5, "/tmp/a b"},
+        {"_count=8 # chosen by hand", 8, "/tmp/a b"},
         {"_count=8# chosen by hand", 8, "/tmp/a b"},
         {"# _count=8", 5, "/tmp/a b"},
         {"_count=", 5, "/tmp/a b"},
@@ -279,9 +281,19 @@ TEST(ParameterContainerTest, SettingsFileLines)
         {"_path=# emptied", 5, ""},
         {"_count", 5, "/tmp/a b"},
         {"", 5, "/tmp/a b"},
-        {"_count = 8", 5, "/tmp/a b"},
-        {"_count=8=9", 8, "/tmp/a b"},
-        {"_path= spaced ", 5, " spaced "},
+        {"_count = 8", 8, "/tmp/a b"},
+        {" \t_count\t=\t8 \t", 8, "/tmp/a b"},
+        {"_count =8", 8, "/tmp/a b"},
+        {"_count= 8\r", 8, "/tmp/a b"},
+        {"_co unt=8", 5, "/tmp/a b"},
+        {"_count=8=9", 5, "/tmp/a b"},
+        {"_count=8=", 5, "/tmp/a b"},
+        {"_count=8x", 5, "/tmp/a b"},
+        {"_count=8 9", 5, "/tmp/a b"},
+        {"_path= spaced ", 5, "spaced"},
+        {"_path = a b ", 5, "a b"},
+        {"_path = ", 5, ""},
+        {"_path=a=b", 5, "/tmp/a b"},
         {"_path=x\r", 5, "x"},
         {"_path=a#b", 5, "a"},
         {"_unknown=1", 5, "/tmp/a b"},
@@ -360,6 +372,88 @@ TEST(ParameterContainerTest, SettingsFileNumberOutsideItsRangeIsRefused)
     }
 }
 
+// A value is read as INI files are written, blanks around "=" being layout; a value with
+// anything after its number is refused with one WARNING naming the file and why. The close
+// writes the refused line again as the user wrote it, after the setting's own line, so
+// nothing the user wrote is lost and a corrected line wins at the next start.
+TEST(ParameterContainerTest, SettingsFileLineRefusedIsSaidOnceAndKeptAtTheSave)
+{
+    const char* const kLineValue =
+        "a settings file's value holds no \"=\", \"#\" or line feed, no blank at either "
+        "end, nor a carriage return at its end";
+    const struct {
+        const char* line;
+        double rate;        // "_global_frame_rate" afterwards; it starts at 30
+        const char* shown;  // the value the WARNING shows
+        const char* why;    // nullptr when taken
+    } cases[] = {
+        {"_global_frame_rate = 12", 12.0, "", nullptr},
+        {"\t_global_frame_rate\t=\t12.5\t# by hand", 12.5, "", nullptr},
+        {"_global_frame_rate=5=6", 30.0, "5=6", kLineValue},
+        {"_global_frame_rate = 5 = 6", 30.0, "5 = 6", kLineValue},
+        {"_global_frame_rate=5x", 30.0, "5x", "not a value of type double"},
+        {"_global_frame_rate = 5 6 # two", 30.0, "5 6", "not a value of type double"},
+        {"_global_frame_rate=500", 30.0, "500", "outside min=0.3, max=150"},
+        // Kept with its own line end.
+        {"_global_frame_rate=5x\r", 30.0, "5x", "not a value of type double"},
+        {"_global_frame_rate=5\r\r", 30.0, "5\\x0D", kLineValue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        testsupport::TempDir dir;
+        const std::string path = dir.File("FrameRateSettings.txt");
+        const std::string user_text = std::string("_limit_frame_rate=1\n") + c.line + "\n";
+        WriteFile(path, user_text);
+        FrameRateSettings record;
+        record.settings.KeepInSettingsFile();
+        LogCapture capture;
+        EXPECT_TRUE(record.settings.LoadFromFile(path));
+        EXPECT_EQ(record.global_frame_rate.Get(), c.rate);
+        EXPECT_EQ(capture.LinesWith("[WARNING]"), c.why ? 1 : 0) << capture.Text();
+        if (c.why) {
+            EXPECT_EQ(capture.LinesWith(std::string("Refused _global_frame_rate=") + c.shown +
+                                        " in the settings file " + path + " : " + c.why),
+                      1)
+                << capture.Text();
+        }
+
+        record.settings.SaveToFile(path, false);
+        const std::string saved = ReadFile(path);
+        const std::string own_lines = "_setting_name=FrameRateSettings\n_setting_name=FrameRateSettings\n"
+                                      "_limit_frame_rate=1\n_global_frame_rate=" +
+                                      ValueToText(c.rate) + "\n";
+        EXPECT_EQ(saved, own_lines + (c.why ? std::string(c.line) + "\n" : std::string()));
+
+        // Read again, it gives the same settings and says the same once more.
+        FrameRateSettings again;
+        LogCapture again_capture;
+        EXPECT_TRUE(again.settings.LoadFromFile(path));
+        EXPECT_EQ(again.settings.GetNameValuePairs(), record.settings.GetNameValuePairs());
+        EXPECT_EQ(again_capture.LinesWith("[WARNING]"), c.why ? 1 : 0);
+        again.settings.SaveToFile(path, false);
+        EXPECT_EQ(ReadFile(path), saved);
+    }
+    // The user corrects the kept line: it follows the setting's own line, and wins.
+    testsupport::TempDir dir;
+    const std::string path = dir.File("FrameRateSettings.txt");
+    WriteFile(path, "_global_frame_rate=12\n_global_frame_rate=5x\n");
+    FrameRateSettings record;
+    record.settings.LoadFromFile(path);
+    EXPECT_EQ(record.global_frame_rate.Get(), 12.0);
+    record.settings.SaveToFile(path, false);
+    std::string saved = ReadFile(path);
+    const std::size_t at = saved.find("_global_frame_rate=5x\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(at - 22, 22), "_global_frame_rate=12\n");
+    saved.replace(at, 22, "_global_frame_rate=5\n");
+    WriteFile(path, saved);
+    FrameRateSettings corrected;
+    LogCapture capture;
+    corrected.settings.LoadFromFile(path);
+    EXPECT_EQ(corrected.global_frame_rate.Get(), 5.0);
+    EXPECT_EQ(capture.LinesWith("[WARNING]"), 0);
+}
+
 // A container kept in a settings file refuses, when set, a text that a line cannot give
 // back; one saved only in pipeline files takes it. A stored line still reads as before.
 TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
@@ -368,8 +462,8 @@ TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
         std::string text;
         bool carried;
     } cases[] = {
-        {"a b", true},  {" spaced ", true}, {"a\rb", true},  {"\tx", true},  {"a=b", false},
-        {"a#b", false}, {"=", false},       {"a\nb", false}, {"a\r", false}, {"\r", false},
+        {"a b", true},  {" spaced ", false}, {"a\rb", true},  {"\tx", false}, {"a=b", false}, {"x ", false},
+        {"a#b", false}, {"=", false},        {"a\nb", false}, {"a\r", false}, {"\r", false},  {"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -397,8 +491,9 @@ TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
     }
     Sample kept;
     kept.settings.KeepInSettingsFile();
+    // Nor is a line read for a text that a save would not give back.
     kept.settings.ParseSettingLine("_path=x\r\r", "Sample.txt");
-    EXPECT_EQ(kept.path.Get(), "x\r");
+    EXPECT_EQ(kept.path.Get(), "/tmp/a b");
 }
 
 // A record with two free texts, kept in a settings file as the hub keeps its records.
@@ -493,6 +588,7 @@ TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
     struct Case {
         std::string what;
         std::function<void(const std::string& path, const testsupport::TempDir& dir)> make;
+        std::string why;
     };
     const auto link_to = [](const std::string& target) {
         return [target](const std::string& path, const testsupport::TempDir&) {
@@ -500,24 +596,33 @@ TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
         };
     };
     const std::vector<Case> cases = {
-        {"a FIFO", [](const std::string& path,
-                      const testsupport::TempDir&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-        {"a link to /dev/zero", link_to("/dev/zero")},
-        {"a link to /dev/urandom", link_to("/dev/urandom")},
-        {"a link to a good file",
+        {"a FIFO",
+         [](const std::string& path, const testsupport::TempDir&) {
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+         },
+         " : Not a regular file"},
+        {"a link to /dev/zero", link_to("/dev/zero"), " : Not a regular file"},
+        {"a link to /dev/urandom", link_to("/dev/urandom"), " : Not a regular file"},
+        {"a link to a FIFO",
          [](const std::string& path, const testsupport::TempDir& dir) {
-             WriteFile(dir.File("elsewhere.txt"), "_count=8\n");
+             ASSERT_EQ(mkfifo(dir.File("elsewhere.txt").c_str(), 0600), 0);
              ASSERT_EQ(symlink(dir.File("elsewhere.txt").c_str(), path.c_str()), 0);
-         }},
-        {"a folder", [](const std::string& path,
-                        const testsupport::TempDir&) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+         },
+         " : Not a regular file"},
+        {"a folder",
+         [](const std::string& path, const testsupport::TempDir&) {
+             ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+         },
+         " : Not a regular file"},
+        {"a loop of links", link_to("Sample.txt"), " : Too many levels of symbolic links"},
         {"a file over 1 MiB",
          [](const std::string& path, const testsupport::TempDir&) {
              std::string lines;
              while (lines.size() <= 1024 * 1024)
                  lines += "_count=8\n";
              WriteFile(path, lines);
-         }},
+         },
+         " : File too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -532,6 +637,7 @@ TEST(ParameterContainerTest, SettingsFileThatIsNotAFileOfBoundedSizeIsRefused)
             const std::string log = capture.Text();
             EXPECT_EQ(LoggedLinesWith(log, "[ERROR]"), 1) << log;
             EXPECT_EQ(LoggedLinesWith(log, "Could not read the settings file " + path), 1) << log;
+            EXPECT_EQ(LoggedLinesWith(log, c.why), 1) << log;
         };
         EXPECT_BOUNDED_IN_CHILD(checks);
     }
@@ -550,7 +656,7 @@ TEST(ParameterContainerTest, SettingsFileDoesNotRenameItsObject)
     EXPECT_EQ(LoggedLinesWith(capture.Text(), "[WARNING]"), 1);
 }
 
-// A save replaces only a regular file: a link is not written through, a FIFO is not opened.
+// A save replaces only a regular file: a FIFO, or a link to one, is not opened.
 TEST(ParameterContainerTest, SaveLeavesWhatIsNotARegularFile)
 {
     const auto checks = [] {
@@ -558,15 +664,17 @@ TEST(ParameterContainerTest, SaveLeavesWhatIsNotARegularFile)
         const std::string outside = dir.File("outside.txt");
         WriteFile(outside, "keep me\n");
         const std::string link = dir.File("Linked.txt");
-        ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
         const std::string fifo = dir.File("Fifo.txt");
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
         Sample sample;
         for (const std::string& path : {link, fifo}) {
             SCOPED_TRACE(path);
             LogCapture capture;
             sample.settings.SaveToFile(path, false);
-            EXPECT_EQ(LoggedLinesWith(capture.Text(), "Could not write the settings file " + path), 1);
+            EXPECT_EQ(LoggedLinesWith(capture.Text(),
+                                      "Could not write the settings file " + path + " : Not a regular file"),
+                      1);
         }
         EXPECT_EQ(ReadFile(outside), "keep me\n");
         struct stat info {};
@@ -576,6 +684,35 @@ TEST(ParameterContainerTest, SaveLeavesWhatIsNotARegularFile)
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
     };
     EXPECT_BOUNDED_IN_CHILD(checks);
+}
+
+// A settings file kept elsewhere and linked into the folder is read and saved where it lives; a
+// link to a file not made yet is no failure, and the save makes that file.
+TEST(ParameterContainerTest, ASettingsFileIsReadAndSavedThroughItsLink)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir elsewhere;
+    WriteFile(elsewhere.File("kept.txt"), "_count=8\n");
+    const std::string link = dir.File("Sample.txt");
+    const std::string relative =
+        "../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/kept.txt";
+    ASSERT_EQ(symlink(relative.c_str(), link.c_str()), 0);
+    const std::string dangling = dir.File("Later.txt");
+    ASSERT_EQ(symlink(elsewhere.File("later.txt").c_str(), dangling.c_str()), 0);
+    Sample sample;
+    LogCapture capture;
+    EXPECT_TRUE(sample.settings.LoadFromFile(link));
+    EXPECT_EQ(sample.count.Get(), 8);
+    EXPECT_TRUE(sample.settings.LoadFromFile(dangling));
+    sample.count.Set(9);
+    sample.settings.SaveToFile(link, false);
+    sample.settings.SaveToFile(dangling, false);
+    EXPECT_EQ(LoggedLinesWith(capture.Text(), "[ERROR]"), 0) << capture.Text();
+    for (const std::string& path : {elsewhere.File("kept.txt"), elsewhere.File("later.txt")})
+        EXPECT_NE(ReadFile(path).find("_count=9\n"), std::string::npos) << path;
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST(ControlBaseClassTest, StartsFlaggedWithNamedSignalsInOrder)

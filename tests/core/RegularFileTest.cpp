@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <algorithm>
 #include <cerrno>
@@ -189,9 +195,9 @@ TEST_F(RegularFileTest, ALongNameIsWrittenAsAnyOther)
     EXPECT_EQ(kFixture, testsupport::NamesIn(dir.Path()));
 }
 
-// A write killed before it could remove its temporary leaves it unlocked: the next write into
-// the folder removes it, and only it. A running write's temporary is locked; other files, hidden
-// or alike in name, are no one's temporaries.
+// A write killed before it could remove its temporary leaves it unlocked: the first write of the
+// next run into the folder removes it, and only it. A running write's temporary is locked; other files,
+// hidden or alike in name, are no one's temporaries.
 TEST_F(RegularFileTest, AWriteRemovesTheTemporariesOfKilledWrites)
 {
     const std::string left = ".shot.png.AbCdEfGh12.orvane-tmp";
@@ -230,6 +236,169 @@ TEST_F(RegularFileTest, AWriteRemovesTheTemporariesOfKilledWrites)
     EXPECT_EQ("twelve bytes", Content(dir.File("file")));
 }
 
+// The user's files are followed through their links to the file at the end, wherever the links
+// point and however they are written; a link to a missing file ends at that file.
+TEST_F(RegularFileTest, LinksAreFollowedToTheirEnd)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("elsewhere")));
+    const struct {
+        const char* link;
+        const char* target;
+    } links[] = {
+        {"absolute", nullptr},  // to dir/file
+        {"relative", "file"},  {"chain", "relative"},        {"into", "elsewhere/missing"},
+        {"back", "../file"},   {"elsewhere/up", "../chain"},
+    };
+    for (const auto& l : links) {
+        const std::string target = l.target ? l.target : dir.File("file");
+        ASSERT_EQ(0, ::symlink(target.c_str(), dir.File(l.link).c_str())) << l.link;
+    }
+    const struct {
+        const char* path;
+        const char* end;
+    } cases[] = {
+        {"file", "file"},         {"missing", "missing"}, {"absolute", "file"},
+        {"relative", "file"},     {"chain", "file"},      {"into", "elsewhere/missing"},
+        {"elsewhere/up", "file"}, {"fifo", "fifo"},       {"dangling", "nowhere"},
+    };
+    for (const auto& c : cases) {
+        std::string end;
+        EXPECT_TRUE(FollowLinks(dir.File(c.path), end).Ok()) << c.path;
+        EXPECT_EQ(std::filesystem::weakly_canonical(dir.File(c.end)), std::filesystem::weakly_canonical(end))
+            << c.path;
+    }
+}
+
+// A loop of links, or a chain longer than the kernel follows, ends nowhere: ELOOP, said plainly.
+TEST_F(RegularFileTest, ALoopOfLinksIsRefusedWithItsReason)
+{
+    ASSERT_EQ(0, ::symlink("loop-b", dir.File("loop-a").c_str()));
+    ASSERT_EQ(0, ::symlink("loop-a", dir.File("loop-b").c_str()));
+    ASSERT_EQ(0, ::symlink("self", dir.File("self").c_str()));
+    std::string previous = "file";
+    for (int i = 0; i <= 40; ++i) {
+        const std::string name = "deep" + std::to_string(i);
+        ASSERT_EQ(0, ::symlink(previous.c_str(), dir.File(name).c_str()));
+        previous = name;
+    }
+    const struct {
+        const char* path;
+        bool followed;
+    } cases[] = {{"loop-a", false}, {"self", false}, {"deep39", true}, {"deep40", false}};
+    for (const auto& c : cases) {
+        std::string end;
+        const FileOutcome outcome = FollowLinks(dir.File(c.path), end);
+        EXPECT_EQ(c.followed, outcome.Ok()) << c.path;
+        if (!c.followed) {
+            EXPECT_EQ(ELOOP, outcome.error) << c.path;
+            EXPECT_EQ("Too many levels of symbolic links", outcome.Describe()) << c.path;
+        }
+    }
+}
+
+// Makes every open of a file without a name fail, as on a file system that has none (FAT, NFS,
+// most of FUSE), where the temporary needs a name of its own. For a child process only.
+bool RefuseUnnamedFiles()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+// The names of the temporaries in the folder.
+std::vector<std::string> TemporariesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : testsupport::NamesIn(folder))
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, ".orvane-tmp") == 0)
+            found.push_back(folder + "/" + name);
+    return found;
+}
+
+// Where the temporary has a name, it is its owner's alone for the whole write, however private
+// the file it replaces; placed, it is readable by whom the old file was, or as a new file is.
+TEST_F(RegularFileTest, ATemporaryIsNeverReadableByMoreThanTheFileItReplaces)
+{
+    const auto checks = [this] {
+        ASSERT_TRUE(RefuseUnnamedFiles());
+        ::umask(022);
+        const struct {
+            const char* name;
+            mode_t old_mode;  // 0: no file there
+            bool numbered;
+            mode_t placed_mode;
+        } cases[] = {{"private", 0600, false, 0600},
+                     {"shared", 0640, false, 0640},
+                     {"new", 0, false, 0644},
+                     {"shot", 0, true, 0644}};
+        for (const auto& c : cases) {
+            const std::string path = dir.File(c.name);
+            if (c.old_mode != 0) {
+                std::ofstream(path) << "old";
+                ASSERT_EQ(0, ::chmod(path.c_str(), c.old_mode));
+            }
+            StagedFile staged(path, Bytes("new content"));
+            ASSERT_TRUE(staged.Written().Ok()) << c.name;
+            const std::vector<std::string> temporaries = TemporariesIn(dir.Path());
+            ASSERT_EQ(1u, temporaries.size()) << c.name;
+            EXPECT_EQ(0600u, ModeOf(temporaries[0])) << c.name;
+            EXPECT_TRUE((c.numbered ? staged.PlaceNew(path) : staged.Replace(path)).Ok()) << c.name;
+            EXPECT_EQ(c.placed_mode, ModeOf(path)) << c.name;
+            EXPECT_EQ("new content", Content(path)) << c.name;
+        }
+    };
+    EXPECT_BOUNDED_IN_CHILD(checks);
+}
+
+// The file put in place keeps the old one's owner and group where the process may give them.
+TEST_F(RegularFileTest, AReplacedFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only the superuser gives a file to someone else";
+    ASSERT_EQ(0, ::chown(dir.File("file").c_str(), 4321, 4322));
+    ASSERT_TRUE(StagedFile(dir.File("file"), Bytes("short")).Replace(dir.File("file")).Ok());
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(dir.File("file").c_str(), &status));
+    EXPECT_EQ(4321u, status.st_uid);
+    EXPECT_EQ(4322u, status.st_gid);
+    EXPECT_EQ("short", Content(dir.File("file")));
+}
+
+// A run lists a folder for the leftovers of killed writes once, at its first write there: a
+// crowded folder is not read again at every write. Another process is another run.
+TEST_F(RegularFileTest, AFolderIsListedForLeftoversOnceARun)
+{
+    testsupport::TempDir other;
+    const std::size_t before = StagedFile::LeftoverListings();
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "shot" + std::to_string(i);
+        EXPECT_TRUE(StagedFile(dir.File(name), Bytes("x")).PlaceNew(dir.File(name)).Ok());
+        EXPECT_TRUE(StagedFile(dir.File("same"), Bytes("x")).Replace(dir.File("same")).Ok());
+    }
+    EXPECT_EQ(before + 1, StagedFile::LeftoverListings());
+    EXPECT_TRUE(StagedFile(other.File("a"), Bytes("x")).Replace(other.File("a")).Ok());
+    EXPECT_EQ(before + 2, StagedFile::LeftoverListings());
+    EXPECT_TRUE(testsupport::SucceedsInFork([this] {
+        const std::size_t started = StagedFile::LeftoverListings();
+        return StagedFile(dir.File("same"), Bytes("y")).Replace(dir.File("same")).Ok() &&
+               StagedFile::LeftoverListings() == started + 1;
+    }));
+}
+
 // A write cut short (here by the file-size limit, as by a full disk) is never placed, and
 // leaves no temporary file.
 TEST_F(RegularFileTest, AStagedFileCutShortIsNotPlaced)
@@ -250,7 +419,8 @@ TEST_F(RegularFileTest, AStagedFileCutShortIsNotPlaced)
 }
 
 // On FAT (a USB stick, a camera card) there are no links, no exclusive rename, no modes and no
-// files without a name; the same rules hold there.
+// files without a name; the same rules hold there. Each test makes at most 10 long names in its
+// folder: fusefat itself corrupts a folder near its 60th.
 class RegularFileOnFatTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -271,7 +441,11 @@ TEST_F(RegularFileOnFatTest, AStagedFileReplacesOnlyARegularFile)
               StagedFile(fat.File("folder"), Bytes("x")).Replace(fat.File("folder")).problem);
     EXPECT_EQ("short", Content(fat.File("file")));
     EXPECT_EQ("new", Content(fat.File("new")));
-    EXPECT_EQ((std::vector<std::string>{"file", "folder", "new"}), testsupport::NamesIn(fat.Path()));
+    // FUSE learns that the fixture's "file" was closed a moment after the close; replaced before,
+    // it is kept under a hidden name until then.
+    const std::vector<std::string> expected = {"file", "folder", "new"};
+    EXPECT_TRUE(testsupport::WaitFor([&] { return testsupport::NamesIn(fat.Path()) == expected; }))
+        << testsupport::NamesIn(fat.Path()).size() << " files";
 }
 
 // FAT tells names apart without regard to case: "FILE" is taken by "file".

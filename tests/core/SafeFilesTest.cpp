@@ -134,12 +134,80 @@ TEST(SafeFilesTest, BoundedReadRefusesWhatItShouldNotRead)
     const std::string fifo = dir.File("fifo.xml");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(ReadFileBounded(fifo, 100, content));
-    const std::string link = dir.File("link.xml");
-    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-    EXPECT_FALSE(ReadFileBounded(link, 100, content));
-    // Nor is a link written through.
-    EXPECT_FALSE(WriteFileReplacing(link, "through"));
-    EXPECT_EQ(ReadAll(path), std::string(100, 'x'));
+    // Nor what a link leads to that is not a regular file.
+    for (const std::string& target : {fifo, dir.Path(), std::string("/dev/zero")}) {
+        const std::string link = dir.File("link.xml");
+        std::filesystem::remove(link);
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        FileOutcome why;
+        EXPECT_FALSE(ReadFileBounded(link, 100, content, &why)) << target;
+        EXPECT_EQ("Not a regular file", why.Describe()) << target;
+    }
+}
+
+// The user's own files, kept elsewhere and linked into the folder, are read and written where
+// they live, as editors do: the link stays, a link to a file not made yet makes that file.
+TEST(SafeFilesTest, TheUsersFilesAreReadAndWrittenThroughTheirLinks)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir elsewhere;
+    std::ofstream(elsewhere.File("kept.xml")) << "kept";
+    const struct {
+        const char* link;
+        std::string target;
+        std::string end;
+    } cases[] = {
+        {"absolute.xml", elsewhere.File("kept.xml"), elsewhere.File("kept.xml")},
+        {"relative.xml", "sub/../kept.xml", dir.File("kept.xml")},
+        {"chain.xml", "absolute.xml", elsewhere.File("kept.xml")},
+        {"new.xml", elsewhere.File("new.xml"), elsewhere.File("new.xml")},
+        {"new-chain.xml", "new-relative.xml", dir.File("made.xml")},
+    };
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+    std::ofstream(dir.File("kept.xml")) << "kept";
+    ASSERT_EQ(symlink("made.xml", dir.File("new-relative.xml").c_str()), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string link = dir.File(c.link);
+        ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0);
+        QByteArray content;
+        FileOutcome why;
+        const bool missing = !std::filesystem::exists(c.end);
+        EXPECT_EQ(!missing, ReadFileBounded(link, 100, content, &why)) << why.Describe();
+        EXPECT_EQ(missing ? std::string() : ReadAll(c.end), content.toStdString());
+        const QByteArray written = QByteArray("written through ") + c.link;
+        EXPECT_TRUE(WriteFileReplacing(link, written, &why)) << why.Describe();
+        EXPECT_EQ(ReadAll(c.end), written.toStdString());
+        EXPECT_TRUE(IsSymbolicLink(link));
+        EXPECT_TRUE(ReadFileBounded(link, 100, content));
+        EXPECT_EQ(content, written);
+    }
+}
+
+// Why a read or a write failed, in words, for the one line that says so.
+TEST(SafeFilesTest, AFailureSaysWhy)
+{
+    testsupport::TempDir dir;
+    const std::string fifo = dir.File("fifo.xml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("loop.xml", dir.File("loop.xml").c_str()), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {fifo, "Not a regular file"},
+        {dir.File("missing/p.xml"), "No such file or directory"},
+        {dir.File(std::string(300, 'n')), "File name too long"},
+        {dir.File("loop.xml"), "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        FileOutcome why;
+        EXPECT_FALSE(WriteFileReplacing(c.path, "x", &why)) << c.why;
+        EXPECT_EQ(c.why, why.Describe());
+        QByteArray content;
+        EXPECT_FALSE(ReadFileBounded(c.path, 100, content, &why)) << c.why;
+        EXPECT_EQ(c.why, why.Describe());
+    }
 }
 
 // Whatever is not a regular file stays where it is, unopened: opening a FIFO for writing
@@ -149,9 +217,11 @@ TEST(SafeFilesTest, ReplacingWriteLeavesWhatIsNotARegularFile)
     testsupport::TempDir dir;
     const std::string fifo = dir.File("fifo.txt");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linked = dir.File("linked.txt");
+    ASSERT_EQ(symlink(fifo.c_str(), linked.c_str()), 0);
     const std::string dangling = dir.File("dangling.txt");
     ASSERT_EQ(symlink(dir.File("nowhere.txt").c_str(), dangling.c_str()), 0);
-    for (const std::string& path : {fifo, dangling}) {
+    for (const std::string& path : {fifo, linked}) {
         SCOPED_TRACE(path);
         struct stat before {};
         ASSERT_EQ(lstat(path.c_str(), &before), 0);
@@ -180,6 +250,7 @@ TEST(SafeFilesTest, ReplacingWriteKeepsPermissionsWhereThereAreAny)
     EXPECT_EQ(ReadAll(path), "second");
 }
 
+// 6 long names in the folder: fusefat itself corrupts a folder near its 60th.
 TEST(SafeFilesTest, ReplacingWriteWorksOnFat)
 {
     testsupport::FatMount fat;

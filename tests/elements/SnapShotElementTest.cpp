@@ -20,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/ControlAndStatus.h"
+#include "core/RegularFile.h"
 #include "elements/BlurElement.h"
 #include "elements/ImageReadElement.h"
 #include "elements/SnapShotElement.h"
@@ -235,6 +236,28 @@ TEST_F(SnapShotElementTest, ANewElementNeverReplacesTheShotsOfAnEarlierOne)
     EXPECT_EQ(3u, FilesIn(folder.Path()).size());
 }
 
+// A crowded folder is read once for a name, not at every shot: neither for the leftovers of
+// killed writes nor for the next number, which is then kept and stepped on past names taken.
+TEST_F(SnapShotElementTest, ANumberedShotReadsItsFolderOnceForAName)
+{
+    std::ofstream(folder.File("hippopotamus_4.bmp")) << "kept";
+    Set("_directory", folder.Path());
+    Set("_auto_number", "1");
+    const std::size_t listings = StagedFile::LeftoverListings();
+    Shoot();
+    // Made after the folder was read: only a name that a shot would take is stepped over.
+    std::ofstream(folder.File("hippopotamus_50.bmp")) << "kept";
+    std::ofstream(folder.File("hippopotamus_6.bmp")) << "kept";
+    for (int i = 0; i < 3; ++i)
+        Shoot();
+    EXPECT_EQ(listings + 1, StagedFile::LeftoverListings());
+    EXPECT_EQ((std::vector<std::string>{"hippopotamus_4.bmp", "hippopotamus_5.bmp", "hippopotamus_50.bmp",
+                                        "hippopotamus_6.bmp", "hippopotamus_7.bmp", "hippopotamus_8.bmp",
+                                        "hippopotamus_9.bmp"}),
+              FilesIn(folder.Path()));
+    EXPECT_EQ("kept", Content(folder.File("hippopotamus_6.bmp")));
+}
+
 // What the folder listing does not show (a hidden file, a dangling link, a FIFO), as a
 // file made after the listing, keeps its name: the shot moves on to the next number.
 TEST_F(SnapShotElementTest, ANumberedShotMovesPastNamesTakenBehindTheListingsBack)
@@ -360,8 +383,10 @@ TEST_F(SnapShotElementTest, AShotKilledHalfWayLeavesNothing)
     }
 }
 
-// Where it does not (FAT), the killed shot's hidden temporary is left; the next shot into that
-// folder removes it.
+// Where it does not (FAT), the killed shot's hidden temporary is left; the first shot of the next
+// run into that folder removes it (a run lists a folder for leftovers once). Each case writes a
+// dozen long names into its FAT folder, far from the 60th, near which fusefat itself corrupts a
+// folder.
 TEST_F(SnapShotElementTest, TheNextShotRemovesWhatAKilledOneLeftOnFat)
 {
     for (const ShotCase& c : kShotCases) {
@@ -371,7 +396,10 @@ TEST_F(SnapShotElementTest, TheNextShotRemovesWhatAKilledOneLeftOnFat)
         ASSERT_NO_FATAL_FAILURE(ShootAndKillTheNext(fat.Path(), c.auto_number, c.last_shot));
         EXPECT_EQ(std::vector<std::string>{c.last_shot}, ShownFilesIn(fat.Path()));
         EXPECT_EQ(2u, FilesIn(fat.Path()).size()) << "no temporary was left";
-        Shoot(30);
+        EXPECT_TRUE(testsupport::SucceedsInFork([&] {
+            Shoot(30);
+            return true;
+        }));
         std::vector<std::string> expected = {c.last_shot, c.next_shot};
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         // FUSE takes a file removed while open away when it is closed, a moment later.
@@ -384,7 +412,8 @@ TEST_F(SnapShotElementTest, TheNextShotRemovesWhatAKilledOneLeftOnFat)
 }
 
 // On FAT (no links, no exclusive rename, no modes) numbered shots are new files and the shot
-// without a number replaces the last one; nothing else is left in the folder.
+// without a number replaces the last one; nothing else is left in the folder. Some 14 long names
+// in the folder: fusefat itself corrupts a folder near its 60th.
 TEST_F(SnapShotElementTest, ShotsAreWrittenOnFat)
 {
     testsupport::FatMount fat;

@@ -57,6 +57,18 @@ private:
     rlimit old_{};
 };
 
+// Waits for the forked child to end (status: how); past the child's own minute it is killed and
+// the test fails: only a guard against a hang.
+inline bool WaitForChild(pid_t child, int& status)
+{
+    if (WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, std::chrono::minutes(2)))
+        return true;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "the child did not end";
+    return false;
+}
+
 // Runs the code in a fork of the test program that the system kills (SIGXFSZ) as soon as it
 // writes a file past the given size, as a kill half-way through a write would; whether it
 // ended so. The fork leaves without exit handlers, so the test's own objects stay as they are.
@@ -80,14 +92,25 @@ inline bool KilledWritingPast(rlim_t bytes, const std::function<void()>& code)
         ::_exit(0);
     }
     int status = 0;
-    // Past the child's own minute: only a guard against a hang.
-    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, std::chrono::minutes(2))) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        ADD_FAILURE() << "the child did not end";
+    return WaitForChild(child, status) && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+// Runs the code in a fork of the test program, as a run of its own that starts from the test's
+// state; whether it returned true. Bounded as above; no exit handlers run in the fork.
+inline bool SucceedsInFork(const std::function<bool()>& code)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
         return false;
+    if (child == 0) {
+        alarm(60);
+        const bool succeeded = code();
+        std::fflush(nullptr);
+        ::_exit(succeeded ? 0 : 1);
     }
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    int status = 0;
+    return WaitForChild(child, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace testsupport

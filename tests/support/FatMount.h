@@ -1,7 +1,10 @@
 // A FAT file system, as on a USB stick or a camera card, made in an image file in a temporary
 // folder and mounted there with fusefat for the lifetime of the object. Where one cannot be had
 // (no /dev/fuse, the tools missing, the mount refused), Why() says why, for the test to skip.
-// Owns the image, the mount and its folder.
+// fusefat itself corrupts a folder near its 60th long name (a name that is not 8.3 upper case;
+// every temporary is one, removed ones count): a test on a mount keeps each folder's long names
+// well below that, at 20 or fewer, and says how many it makes. Owns the image, the mount and
+// its folder.
 #pragma once
 
 #include "support/TestSupport.h"

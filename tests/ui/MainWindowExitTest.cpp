@@ -3,6 +3,7 @@
 // ordinary close leaves a thread drawing previews while the process's static objects go.
 // A program of its own, so the children it forks have no other test's threads.
 #include "MainWindowTestSupport.h"
+#include "support/BoundedChild.h"
 
 #include "control/PowerCommanderTop.h"
 #include "core/ControlAndStatus.h"
@@ -216,8 +217,17 @@ void ExitWhileDrawing(const std::string& image, int delay_ms)
     std::_Exit(4);  // not reached: Exit ends the process
 }
 
-// The window closed after delay_ms of drawing; then the process ends as main ends it.
-void CloseWhileDrawing(const std::string& image, int delay_ms)
+// Runs the window until it ends; then the process ends as main ends it.
+[[noreturn]] void RunAndExit(boost::shared_ptr<ControlAndStatus>& hub)
+{
+    const int result = RunMainWindow(hub);
+    hub.reset();
+    std::exit(result);
+}
+
+// After delay_ms of drawing, end is called with the window.
+[[noreturn]] void EndDrawingBy(const std::string& image, int delay_ms,
+                               const std::function<void(MainWindow*)>& end)
 {
     auto hub = boost::make_shared<ControlAndStatus>();
     QTimer::singleShot(0, [&] {
@@ -226,11 +236,33 @@ void CloseWhileDrawing(const std::string& image, int delay_ms)
         HoldARescaleInFlight(image);
         // The last rescales come as the window goes.
         QObject::connect(window, &QObject::destroyed, [image] { PostLargeRescales(image); });
-        QTimer::singleShot(delay_ms, window, [window] { window->close(); });
+        QTimer::singleShot(delay_ms, window, [window, end] { end(window); });
     });
-    const int result = RunMainWindow(hub);
-    hub.reset();
-    std::exit(result);
+    RunAndExit(hub);
+}
+
+// The window closed after delay_ms of drawing.
+void CloseWhileDrawing(const std::string& image, int delay_ms)
+{
+    EndDrawingBy(image, delay_ms, [](MainWindow* window) { window->close(); });
+}
+
+// SIGTERM after delay_ms of drawing.
+void TerminateWhileDrawing(const std::string& image, int delay_ms)
+{
+    EndDrawingBy(image, delay_ms, [](MainWindow*) { ::kill(::getpid(), SIGTERM); });
+}
+
+// Builds a pipeline in the running window, then sends the process the signal, as a logout, a
+// shutdown, kill or Ctrl+C does.
+void SignalWhileRunning(const std::string& image, int number)
+{
+    auto hub = boost::make_shared<ControlAndStatus>();
+    QTimer::singleShot(0, [&] {
+        windowtest::BuildImagePipeline(*hub->GetCommander(), *TheMainWindow()->NodeEditor(), image);
+        ::kill(::getpid(), number);
+    });
+    RunAndExit(hub);
 }
 
 // Runs the child's body in a forked process with its own home and working folders, its output
@@ -336,9 +368,63 @@ TEST_P(EndWhileDrawing, EveryChildExitsWithStatusZero)
     }
 }
 
+// SIGTERM, SIGINT and SIGHUP close the application as its window's close does: the pipeline is
+// saved as "default", every settings file is saved, and the status is 0.
+TEST(MainWindowSignalTest, ATerminationSignalSavesAsTheCloseDoesAndEndsWithStatusZero)
+{
+    testsupport::TempDir dir;
+    const std::string image = windowtest::WriteFixtureImage(dir.Path());
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        const std::string folder = dir.File("child-" + std::to_string(number));
+        const pid_t pid = StartChild([&] { SignalWhileRunning(image, number); }, folder, folder + ".log");
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        const bool ended = testsupport::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                                                std::chrono::seconds(60 * testsupport::kSanitizerSlowdown));
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(ended) << Tail(folder + ".log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ExitText(status) << "\n"
+                                                                   << Tail(folder + ".log");
+        std::ifstream saved(folder + "/home/orvane/default.xml");
+        const std::string pipeline((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, pipeline.find("Image Read")) << pipeline;
+        EXPECT_NE(std::string::npos, pipeline.find("Blur")) << pipeline;
+        EXPECT_TRUE(std::filesystem::exists(folder + "/home/orvane/node controls.txt"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/home/orvane/shared gui.txt"));
+    }
+}
+
+// A desktop's logout may end the process as soon as its request returns: the request saves at
+// once, then the application closes.
+TEST(MainWindowSignalTest, ALogoutSavesBeforeItsRequestReturns)
+{
+    // In a child: the close ends the application's event loop, for good in this process.
+    const auto checks = [] {
+        windowtest::ScopedUserFolder folder;
+        testsupport::TempDir images;
+        auto hub = boost::make_shared<ControlAndStatus>();
+        MainWindow window(hub);
+        window.show();
+        windowtest::BuildImagePipeline(*hub->GetCommander(), *window.NodeEditor(),
+                                       windowtest::WriteFixtureImage(images.Path()));
+        window.SaveAndClose();
+        std::ifstream saved(folder.OrvaneFolder() + "default.xml");
+        const std::string pipeline((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, pipeline.find("Image Read")) << pipeline;
+        EXPECT_TRUE(std::filesystem::exists(folder.OrvaneFolder() + "node controls.txt"));
+        EXPECT_FALSE(window.isVisible());
+    };
+    EXPECT_BOUNDED_IN_CHILD(checks);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EndWhileDrawing,
                          ::testing::Values(EndCase{"Exit", ExitWhileDrawing, 30},
-                                           EndCase{"Close", CloseWhileDrawing, 20}),
+                                           EndCase{"Close", CloseWhileDrawing, 20},
+                                           EndCase{"Signal", TerminateWhileDrawing, 20}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -141,6 +141,12 @@ int Application::WaitForExit()
     return pid_ <= 0 ? exit_status_ : -1;
 }
 
+void Application::Signal(int number)
+{
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
 QImage Screen::Shot(const std::string& step)
 {
     char number[16];

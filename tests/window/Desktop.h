@@ -46,6 +46,8 @@ public:
     // The exit status, or -1 when the process did not end within the hang guard (or ended by a
     // signal).
     int WaitForExit();
+    // Sends the process the signal, as a shutdown, a logout or kill does.
+    void Signal(int number);
 
 private:
     // Whether the process has ended, keeping its status.

@@ -5,7 +5,8 @@
 // own hovers a port and an element's description for their tool tips, opens the search
 // line's completions, expands the element list and opens the About box, and sees each
 // drawn in the theme's colours. Another plays a portrait video from a phone, stored as
-// landscape frames that its container turns, in "Video Read", and sees it upright.
+// landscape frames that its container turns, in "Video Read", and sees it upright. One more
+// ends a run with SIGTERM and sees it saved as the close saves, through a linked "default".
 // Arguments: the orvane executable and the folder for screenshots and logs.
 #include "Desktop.h"
 
@@ -19,6 +20,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -627,6 +629,30 @@ QRect ActiveWindowNamed(const std::string& title)
             h = value;
     }
     return QRect(x, y, w, h);
+}
+
+// A shutdown's SIGTERM closes the application as its window's close does: the pipeline, loaded
+// from a "default" that is a link to a file kept elsewhere, is saved back there through the
+// link, every settings file is saved, and the status is 0.
+TEST_F(OrvaneWindowTest, ATerminationSignalSavesThroughTheLinkAndEndsWithStatusZero)
+{
+    const std::string folder = home_.Path() + "/orvane";
+    const std::string kept = home_.Path() + "/kept/mine.xml";
+    ASSERT_EQ(0, desktop::Shell("mkdir -p " + desktop::Quoted(folder) + " " +
+                                desktop::Quoted(home_.Path() + "/kept")));
+    std::ofstream(kept) << "<!DOCTYPE XML>\n<top>\n  <Element id=\"b\" type=\"Blur\">\n"
+                           "    <Settings name=\"_width\" value=\"5\" extra=\"min=1, max=10\"/>\n"
+                           "  </Element>\n</top>\n";
+    ASSERT_EQ(0, desktop::Shell("ln -s ../kept/mine.xml " + desktop::Quoted(folder + "/default.xml")));
+    desktop::Application orvane(g_executable, home_.Path(), g_output + "/orvane-signal.log");
+    ASSERT_FALSE(orvane.WaitForWindow().empty()) << "the main window did not show";
+    orvane.Signal(SIGTERM);
+    EXPECT_EQ(0, orvane.WaitForExit()) << ReadFile(g_output + "/orvane-signal.log");
+    const std::string saved = ReadFile(kept);
+    EXPECT_NE(std::string::npos, saved.find("<Settings name=\"_position_x\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("<Settings name=\"_width\" value=\"5\"")) << saved;
+    EXPECT_EQ("../kept/mine.xml\n", desktop::Output("readlink " + desktop::Quoted(folder + "/default.xml")));
+    EXPECT_FALSE(ReadFile(folder + "/node controls.txt").empty());
 }
 
 TEST_F(OrvaneWindowTest, ToolTipsCompletionsElementNamesAndTheAboutBoxAreLegible)

@@ -24,6 +24,7 @@
 #include "ui/toolbar/CustomToolBar.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLayout>
@@ -115,15 +116,33 @@ MainWindow::MainWindow(boost::shared_ptr<ControlAndStatus> hub, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    Guarded("save the splitter positions", [this] { SaveSplitterState(); });
-    if (save_default_)
-        Guarded("save the pipeline \"default\"", [this] { hub_->save_signal(kDefaultPipeline); });
-    Guarded("save the settings files", [this] { hub_->SaveAllControlSettings(); });
+    SaveSession();
     Guarded("clear the node editor", [this] { node_editor_->ClearAll(); });
     commander_.reset();
     delete ui_;
     file_store_.reset();
     hub_.reset();
+}
+
+void MainWindow::SaveSession()
+{
+    Guarded("save the splitter positions", [this] { SaveSplitterState(); });
+    if (save_default_)
+        Guarded("save the pipeline \"default\"", [this] { hub_->save_signal(kDefaultPipeline); });
+    Guarded("save the settings files", [this] { hub_->SaveAllControlSettings(); });
+}
+
+void MainWindow::CloseApplication()
+{
+    close();
+    // Other windows (a popped-out page, a second view) do not keep it running.
+    QCoreApplication::quit();
+}
+
+void MainWindow::SaveAndClose()
+{
+    SaveSession();
+    CloseApplication();
 }
 
 void MainWindow::LoadStyleSheet(const std::string& directory)

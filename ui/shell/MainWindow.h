@@ -2,7 +2,8 @@
 // The application shell: menus, tool bar, the side panel, the four central pages (node
 // editor, settings scroll area, variable table, test page) above the log view, the
 // one-second tick, splitter persistence, and the shutdown sequence that saves the
-// pipeline as "default" and every record's settings file. Widgets belong to their Qt
+// pipeline as "default" and every record's settings file (on the window's close, a
+// termination signal or a desktop's logout alike). Widgets belong to their Qt
 // parents; the window shares the hub, the commander (which it makes and hands to the
 // hub) and the pipeline file store.
 
@@ -44,6 +45,14 @@ public:
     QSplitter* HorizontalSplitter() const { return splitter_h_; }
     QSplitter* VerticalSplitter() const { return splitter_v_; }
 
+public slots:
+    // A termination signal: the application closes as the window's close closes it, and the
+    // window's end saves.
+    void CloseApplication();
+    // A desktop's logout: saves at once, since the session may end the process when this
+    // returns, then closes as above.
+    void SaveAndClose();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -74,6 +83,9 @@ private:
     void LoadDefaultPipeline();
     // Moves a "default" that the load refused aside, so the close does not save over it.
     void KeepRefusedDefault(const std::string& path);
+    // The splitter positions, the pipeline as "default" (unless the start refused it) and every
+    // settings file; each step guarded.
+    void SaveSession();
     // File > Exit: stops and joins every thread of the back end before the process ends.
     void StopBackEnd();
 

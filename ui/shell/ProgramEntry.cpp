@@ -5,6 +5,7 @@
 #include "core/FILELog.h"
 #include "core/WorkerPool.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -61,7 +62,12 @@ int RunMainWindow(const boost::shared_ptr<ControlAndStatus>& hub)
             GlobalWorkerPool().Stop();
         }
     } end{hub};
+    // Made first and gone last: a signal during the start is handled once the loop runs, and
+    // one during the close's save does not cut it short.
+    TerminationSignals termination;
     MainWindow window(hub);
+    QObject::connect(&termination, &TerminationSignals::Received, &window, &MainWindow::CloseApplication);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, &MainWindow::SaveAndClose);
     window.showMaximized();
     return QApplication::exec();
 }

@@ -19,7 +19,8 @@ void ParseCommandLine(int argc, char** argv);
 std::string WelcomeText();
 
 // One run of the main window on the running QApplication: builds it, shows it maximised
-// and runs the event loop. When it returns the window is gone, the hub no longer holds the
-// commander, so the commander's own shutdown has run, and the global worker pool has
+// and runs the event loop, which SIGTERM, SIGINT, SIGHUP and a desktop's logout end as the
+// window's close does (the close saves; the status is 0). When it returns the window is gone, the hub no
+// longer holds the commander, so the commander's own shutdown has run, and the global worker pool has
 // stopped: what is left is the end of the process.
 int RunMainWindow(const boost::shared_ptr<ControlAndStatus>& hub);
