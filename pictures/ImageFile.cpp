@@ -42,9 +42,10 @@ std::string ImageFileOutcome::Describe(const std::string& path) const
                std::to_string(height) + " pixels, more than the " + std::to_string(kMaxPicturePixels) +
                " a picture may have";
     if (too_large)
-        return "Could not read image " + path + ": its " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels take " + std::to_string(bytes) +
-               " bytes to read, more than the " + std::to_string(kMaxPictureBytes) + " a picture may take";
+        return "Could not read image " + path + ": the picture is too large to read whole: its " +
+               std::to_string(width) + " x " + std::to_string(height) + " pixels take " +
+               std::to_string(MegabytesUp(bytes)) + " MB to read, more than the " +
+               std::to_string(MegabytesUp(kMaxPictureBytes)) + " MB a picture may take";
     return "Could not decode image " + path;
 }
 

@@ -21,9 +21,10 @@
 // decoded picture (a few hundred bytes of JPEG may declare billions of pixels).
 constexpr std::size_t kMaxImageFileBytes = std::size_t(1) << 30;
 
-// Bounds the decoded picture: 16384 by 16384 pixels. The size a file declares is checked
-// before anything is decoded, and so are the bytes its read takes; a file whose header tells
-// no size (see pictures/PictureHeader.h) is not decoded at all.
+// Bounds the decoded picture: 2^28 pixels in all, of any shape (16384 by 16384, or 20000 by
+// 2500 and wider). The size a file declares is checked before anything is decoded, and so are
+// the bytes its read takes; a file whose header tells no size (see pictures/PictureHeader.h)
+// is not decoded at all.
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
 
 // What became of a read.
@@ -38,8 +39,8 @@ struct ImageFileOutcome {
     bool too_large = false;
 
     // Why the file at the path gave no picture, for the log: "Not a regular file: <path>",
-    // "Could not read image <path>: <why>" (too large among the reasons), "Could not decode
-    // image <path>".
+    // "Could not read image <path>: <why>" (too large among the reasons, its bytes in
+    // megabytes), "Could not decode image <path>".
     std::string Describe(const std::string& path) const;
 };
 

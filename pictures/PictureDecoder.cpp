@@ -11,11 +11,13 @@
 
 #include "core/ImageConversions.h"
 #include "core/RegularFile.h"
+#include "pictures/BmpDecoder.h"
 #include "pictures/CerrCatch.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/PictureBudget.h"
 #include "pictures/ListedFormats.h"
+#include "pictures/RoutineNotes.h"
 
 namespace {
 
@@ -70,6 +72,8 @@ cv::Mat DecodeAs(const std::vector<unsigned char>& bytes, PictureFormat format, 
         return DecodeJpeg(bytes, flags, warning);
     if (listed->decoding == PictureDecoding::kOpenCvFromFile)
         return DecodeFromMemoryFile(bytes, flags);
+    if (listed->decoding == PictureDecoding::kBmp)
+        return DecodeBmp(bytes, flags, warning);
     try {
         return cv::imdecode(bytes, flags);
     } catch (const cv::Exception&) {
@@ -89,14 +93,14 @@ std::string MessageOf(const std::string& line)
     return function_end == std::string::npos ? line : line.substr(function_end + 1);
 }
 
-// The messages of the lines, joined by "; ".
+// The messages of the lines but routine notes, joined by "; ".
 std::string Messages(const std::string& text)
 {
     std::istringstream lines(text);
     std::string joined;
     for (std::string line; std::getline(lines, line);) {
         const std::string message = MessageOf(line);
-        if (!message.empty())
+        if (!message.empty() && !IsRoutineNote(message))
             joined += (joined.empty() ? "" : "; ") + message;
     }
     return joined;
