@@ -85,6 +85,11 @@
 //                   "start" of a "Video Read" -> "Blur" pipeline whose two elements were
 //                   connected and disconnected 1,000 times before, the median of five
 //                   [below 100]
+//   sequence_vs_in_process
+//                   frames per second of "Video Read" on a numbered sequence of eight
+//                   1920x1080 PNG pictures over a plain loop that reads and decodes the same
+//                   files with cv::imdecode in this process, the median of three alternated
+//                   rounds' own ratios [at least 0.9]
 //   shot_crowded_ratio
 //                   a numbered "Snap Shot" into a folder of 100,000 files over one into an
 //                   empty folder, the median of each after the first [at most 2]
@@ -100,9 +105,10 @@
 //                   for each file below, "start" and "stop" of an "Image Read" -> "Blur"
 //                   pipeline (or "Video Read" -> "Blur") whose reader was given the file,
 //                   with 1.5 s of running in between; and the peak resident memory of the
-//                   process that does only that, in MB [below 100, 100 and 200: a picture
-//                   beyond the budget is refused before it is decoded]. Measured first, each
-//                   in a child process of its own.
+//                   process that does only that, in MB, with the largest peak of any process
+//                   below it (its decoding processes: looked at every few ms, and as waited
+//                   for) added [below 100, 100 and 200: a picture beyond the budget is refused
+//                   before it is decoded]. Measured first, each in a child process of its own.
 //                   The files' pixels are all there (zeros, deflated), so a reader that
 //                   decodes one holds them all:
 //                     video_read, image_read    a PNG of some 280 KB of 17000 x 17000 grey
@@ -130,16 +136,45 @@
 //                                     int), for png, jpeg, bmp, pbm, pgm, ppm, pam, pfm,
 //                                     tiff, webp, sun_raster, hdr, jp2, j2k (a bare JPEG
 //                                     2000 codestream) and exr
+//   budget_<file>_above_rest_mb
+//                   for each file below, the same three figures and the peak less the
+//                   process's resident memory with the pipeline made, before its start: what
+//                   reading the file takes [start and stop below 1000, above rest below
+//                   1100]. The files are made in /dev/shm, most of them as holes:
+//                     j2k_code_blocks, j2k_code_blocks_9400
+//                                     a 102-byte JPEG 2000 codestream of 8192 x 8192 (and
+//                                     9400 x 9400) in 4 x 4 code-blocks
+//                     j2k_layers      a 1 KB codestream of 3072 x 3072 in 4 x 4 code-blocks and
+//                                     1,000 quality layers, each packet's header walking every
+//                                     code-block (about a minute to decode in process)
+//                     exr_own_lengths, video_read_exr_own_lengths
+//                                     a 64-byte OpenEXR whose int attribute declares 0 bytes
+//                                     and is read as its own 4, after which the library reads
+//                                     a text of 2 GiB; to "Image Read" and to "Video Read"
+//                     png_tail        a 16 x 16 PNG with 700 MiB after its end
+//                     bmp_whole       an uncompressed 11000 x 11000 24-bit BMP
+//                     file_1gib       a 16 x 16 PNG with zeros after it to 1 GiB
+//                     file_growing    the same from 512 MiB, grown by 4 MiB every few ms while
+//                                     read, up to 2 GiB
+//                     video_read_sgi  a lone 385 KB run-length coded SGI picture of 16000 x
+//                                     16000 to "Video Read"
+//                     jpeg_scans      a 1.4 MB progressive grey JPEG of 16000 x 16000 in 2,000
+//                                     scans: the DC one, then the AC coefficients one by one
+//                                     from bit 13 down to 0, over and over (minutes to decode
+//                                     in process)
 // The process keeps frame buffers in the heap and OpenCV's threading as the application
 // has them (KeepFrameBuffersInHeap); only element_overhead_pct runs OpenCV on one thread.
-// --quick runs fewer frames (about five and a half minutes); the figures are the same.
+// --quick runs fewer frames (about six minutes, where a stop ends a decode at once); the
+// figures are the same.
 // --store prints the pipeline store's figures (clear_ms_4000 to refuse_ms_worst_beyond_caps)
 // alone, --previews preview_throughput_ratio_4k alone, --stopped stopped_kb_per_connection
 // alone, --engine the engine's figures (from load_average_1min to stopped_kb_per_connection)
 // alone, --budget the budget_ figures alone.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -1519,15 +1554,183 @@ void Print(const char* name, double value)
     std::fflush(stdout);
 }
 
+// Writes `count` 1920x1080 PNG pictures, smooth with some noise as a camera's, as the
+// numbered sequence frame_1.png ... in a new folder; returns their paths.
+std::vector<std::string> WritePngSequence(int count)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "orvane-bench-sequence-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    cv::RNG rng(4321);
+    std::vector<std::string> paths;
+    for (int number = 1; number <= count; ++number) {
+        cv::Mat coarse(135, 240, CV_8UC3), picture, noise(1080, 1920, CV_8UC3);
+        rng.fill(coarse, cv::RNG::UNIFORM, 0, 256);
+        cv::resize(coarse, picture, cv::Size(1920, 1080), 0, 0, cv::INTER_LINEAR);
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 8);
+        picture += noise;
+        paths.push_back(folder + "/frame_" + std::to_string(number) + ".png");
+        if (!cv::imwrite(paths.back(), picture)) {
+            std::fprintf(stderr, "could not write %s\n", paths.back().c_str());
+            std::exit(1);
+        }
+    }
+    return paths;
+}
+
+// Frames per second of reading and decoding the files in turn in a plain loop.
+double ImdecodeLoopFps(const std::vector<std::string>& paths, long long frames)
+{
+    const Clock::time_point begin = Clock::now();
+    for (long long i = 0; i < frames; ++i) {
+        std::ifstream file(paths[static_cast<std::size_t>(i) % paths.size()],
+                           std::ios::binary | std::ios::ate);
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(file.tellg()));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file || cv::imdecode(bytes, cv::IMREAD_COLOR).empty()) {
+            std::fprintf(stderr, "could not decode the sequence's pictures\n");
+            std::exit(1);
+        }
+    }
+    return static_cast<double>(frames) / SecondsSince(begin);
+}
+
+// sequence_vs_in_process [at least 0.9]: frames per second of "Video Read" -> a counting sink
+// on a numbered sequence of eight 1920x1080 PNG pictures, over a plain loop that reads and
+// decodes the same files with cv::imdecode in this process; alternated, the median of three
+// rounds' own ratios.
+double SequenceVsInProcess(const boost::shared_ptr<ControlAndStatus>& hub, long long frames)
+{
+    const std::vector<std::string> paths = WritePngSequence(8);
+    std::vector<double> ratios;
+    for (int round = 0; round < 3; ++round) {
+        auto reader = boost::make_shared<VideoReaderElement>(hub);
+        reader->settings.SetValue("_file_path", paths.front(), "");
+        double pipeline_fps = 0.0;
+        {
+            Chain chain(hub, reader, {});
+            pipeline_fps = 1.0 / chain.SecondsPerFrame(static_cast<long long>(paths.size()), frames);
+        }
+        ratios.push_back(pipeline_fps / ImdecodeLoopFps(paths, frames));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(paths.front()).parent_path(), ignored);
+    return Median(ratios);
+}
+
 struct BudgetFigures {
     double start_ms = 0.0;
     double stop_ms = 0.0;
-    double peak_mb = 0.0;
+    double peak_mb = 0.0;      // the application's own
+    double rest_mb = 0.0;      // its resident memory with the pipeline made, before the start
+    double children_mb = 0.0;  // the largest peak of its processes that ended and were waited for
+    double decoders_mb = 0.0;  // the largest peak of any process below it, seen or waited for
+};
+
+// A file of /proc about a process, empty when the process is gone (which a stream would
+// report by throwing while it reads).
+std::string ProcessFile(pid_t pid, const char* name)
+{
+    const int file = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return {};
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(file, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(file);
+    return got < 0 ? std::string() : text;
+}
+
+// A process's peak resident memory (VmHWM) in MB, or 0 when it is gone.
+double PeakMbOf(pid_t pid)
+{
+    const std::string status = ProcessFile(pid, "status");
+    const std::size_t at = status.find("\nVmHWM:");
+    return at == std::string::npos ? 0.0 : std::strtod(status.c_str() + at + 7, nullptr) / 1024.0;
+}
+
+// The parent process of a process, or 0 when it is gone.
+pid_t ParentOf(pid_t pid)
+{
+    const std::string stat = ProcessFile(pid, "stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos)
+        return 0;
+    char state = 0;
+    int parent = 0;
+    return std::sscanf(stat.c_str() + name_end + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+}
+
+// Every process below `root` (its decoding processes), each with the largest peak seen: the
+// system gives no process's peak once it is gone, so they are looked at every few ms.
+class DescendantPeaks {
+public:
+    explicit DescendantPeaks(pid_t root) : root_(root) {}
+
+    void Look()
+    {
+        std::vector<pid_t> family = {root_};
+        std::vector<std::pair<pid_t, pid_t>> processes;  // pid, parent
+        DIR* proc = opendir("/proc");
+        while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid > 0 && *end == '\0')
+                processes.emplace_back(static_cast<pid_t>(pid), ParentOf(static_cast<pid_t>(pid)));
+        }
+        if (proc)
+            closedir(proc);
+        // A grandchild may be listed before its parent: go over them until none is added.
+        for (bool added = true; added;) {
+            added = false;
+            for (const auto& [pid, parent] : processes) {
+                if (std::find(family.begin(), family.end(), parent) != family.end() &&
+                    std::find(family.begin(), family.end(), pid) == family.end()) {
+                    family.push_back(pid);
+                    added = true;
+                }
+            }
+        }
+        for (std::size_t i = 1; i < family.size(); ++i)
+            largest_mb_ = std::max(largest_mb_, PeakMbOf(family[i]));
+    }
+    // The largest peak of any one of them, in MB.
+    double LargestMb() const { return largest_mb_; }
+
+private:
+    pid_t root_;
+    double largest_mb_ = 0.0;
+};
+
+// Grows a file by sparse megabytes while it is read, up to a limit, for the file that
+// grows while read.
+class FileGrower {
+public:
+    FileGrower(std::string path, std::uint64_t limit) : path_(std::move(path)), limit_(limit) {}
+    void Step()
+    {
+        std::error_code ignored;
+        const std::uint64_t size = std::filesystem::file_size(path_, ignored);
+        if (!ignored && size < limit_)
+            std::filesystem::resize_file(
+                path_, std::min<std::uint64_t>(limit_, size + (std::uint64_t(4) << 20)), ignored);
+    }
+
+private:
+    std::string path_;
+    std::uint64_t limit_;
 };
 
 // In a child process, so that its peak memory is its own: the element reads the picture file
-// in a pipeline of its own, started, left running 1.5 s, then stopped.
-BudgetFigures MeasureBudgetInChild(const std::string& element, const std::string& path)
+// in a pipeline of its own, started, left running 1.5 s, then stopped. Meanwhile this process
+// looks at the child's own children, its decoding processes, and grows the file if asked.
+BudgetFigures MeasureBudgetInChild(const std::string& element, const std::string& path,
+                                   std::optional<FileGrower> grower)
 {
     int figures[2];
     if (pipe(figures) != 0) {
@@ -1552,6 +1755,7 @@ BudgetFigures MeasureBudgetInChild(const std::string& element, const std::string
             rig.Command("set r _file_path \"" + path + "\"");
             rig.Command("make Blur b");
             rig.Command("connect r b");
+            measured.rest_mb = ResidentKb() / 1024.0;
             measured.start_ms = MillisecondsOf([&] { rig.Command("start"); });
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             measured.stop_ms = MillisecondsOf([&] { rig.Command("stop"); });
@@ -1559,10 +1763,19 @@ BudgetFigures MeasureBudgetInChild(const std::string& element, const std::string
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         measured.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        getrusage(RUSAGE_CHILDREN, &usage);
+        measured.children_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
         const bool sent = write(figures[1], &measured, sizeof measured) == sizeof measured;
         _exit(sent ? 0 : 1);
     }
     close(figures[1]);
+    DescendantPeaks descendants(child);
+    pollfd ready{figures[0], POLLIN, 0};
+    while (poll(&ready, 1, 5) == 0) {
+        descendants.Look();
+        if (grower)
+            grower->Step();
+    }
     BudgetFigures measured;
     const bool received = read(figures[0], &measured, sizeof measured) == sizeof measured;
     close(figures[0]);
@@ -1572,6 +1785,7 @@ BudgetFigures MeasureBudgetInChild(const std::string& element, const std::string
         std::fprintf(stderr, "the budget run of %s on %s failed\n", element.c_str(), path.c_str());
         std::exit(1);
     }
+    measured.decoders_mb = std::max(measured.children_mb, descendants.LargestMb());
     return measured;
 }
 
@@ -1582,6 +1796,8 @@ struct BudgetCase {
     const char* element;
     const char* file;
     std::function<std::vector<unsigned char>()> bytes;
+    std::uint64_t size = 0;      // when larger than the bytes: zeros after them, as a hole
+    std::uint64_t grows_to = 0;  // when not 0: grown by such zeros while read, up to that size
 };
 
 std::vector<BudgetCase> BudgetCases()
@@ -1637,35 +1853,86 @@ std::vector<BudgetCase> BudgetCases()
     };
 }
 
-// Run before anything else starts a thread: the children are forked. Each file is written
-// to a folder of its own (a sequence takes its neighbours) and its bytes let go of before the
-// child that reads it is forked, so they do not count in its peak.
-void PrintBudgetFigures()
+// The files a decoder takes far more memory or time for than their size and header say; their
+// peak is counted above the application's rest, decoding processes included.
+std::vector<BudgetCase> UnboundedDecodeCases()
 {
-    char pattern[] = "/tmp/orvane-bench-budget-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    using namespace budgetfiles;
+    const char* image = "Image Read";
+    const std::uint64_t mib = std::uint64_t(1) << 20;
+    return {
+        {"j2k_code_blocks", image, "blocks.j2k", [] { return Codestream(8192, 4, 5, 1, false); }},
+        {"j2k_code_blocks_9400", image, "blocks.j2k", [] { return Codestream(9400, 4, 5, 1, false); }},
+        {"j2k_layers", image, "layers.j2k", [] { return Codestream(3072, 4, 0, 1000, true); }},
+        {"exr_own_lengths", image, "lengths.exr", [] { return OpenExrOfOwnLengths(0x7FFFFFFF); }},
+        {"video_read_exr_own_lengths", "Video Read", "lengths.exr",
+         [] { return OpenExrOfOwnLengths(0x7FFFFFFF); }},
+        {"png_tail", image, "tail.png", [] { return Png(16, 16, 8, 0); }, 16 + 700 * mib},
+        {"bmp_whole", image, "whole.bmp", [] { return DeclaredBmp(11000, 11000); },
+         54 + 11000ull * 11000 * 3},
+        {"file_1gib", image, "gib.png", [] { return Png(16, 16, 8, 0); }, 1024 * mib},
+        {"file_growing", image, "growing.png", [] { return Png(16, 16, 8, 0); }, 512 * mib, 2048 * mib},
+        {"video_read_sgi", "Video Read", "lone.sgi", [] { return SgiOfOneRow(16000, 16000); }},
+        {"jpeg_scans", image, "scans.jpg", [] { return ProgressiveJpeg(16000, 2000); }},
+    };
+}
+
+// A folder for the files in memory where there is one, as most are holes or a few KB.
+std::string BudgetFolder()
+{
+    std::error_code ignored;
+    std::string pattern =
+        (std::filesystem::is_directory("/dev/shm", ignored) ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path()) /
+        "orvane-bench-budget-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::exit(1);
     }
-    const std::string folder = pattern;
-    for (const BudgetCase& budget : BudgetCases()) {
-        const std::string path = folder + "/" + budget.figure + "/" + budget.file;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        {
-            const std::vector<unsigned char> bytes = budget.bytes();
-            std::ofstream out(path, std::ios::binary);
-            if (!out.write(reinterpret_cast<const char*>(bytes.data()),
-                           static_cast<std::streamsize>(bytes.size()))) {
-                std::fprintf(stderr, "could not write %s\n", path.c_str());
-                std::exit(1);
-            }
+    return pattern;
+}
+
+// Writes the case's file to a folder of its own (a sequence takes its neighbours); its bytes
+// are let go of before the child that reads it is forked, so they do not count in its peak.
+std::string WriteBudgetFile(const std::string& folder, const BudgetCase& budget)
+{
+    const std::string path = folder + "/" + budget.figure + "/" + budget.file;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        const std::vector<unsigned char> bytes = budget.bytes();
+        std::ofstream out(path, std::ios::binary);
+        if (!out.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()))) {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            std::exit(1);
         }
-        malloc_trim(0);
-        const BudgetFigures measured = MeasureBudgetInChild(budget.element, path);
-        const std::string prefix = std::string("budget_") + budget.figure + "_";
-        Print((prefix + "start_ms").c_str(), measured.start_ms);
-        Print((prefix + "stop_ms").c_str(), measured.stop_ms);
-        Print((prefix + "peak_mb").c_str(), measured.peak_mb);
+    }
+    if (budget.size > 0)
+        std::filesystem::resize_file(path, budget.size);
+    malloc_trim(0);
+    return path;
+}
+
+// Run before anything else starts a thread: the children are forked.
+void PrintBudgetFigures()
+{
+    const std::string folder = BudgetFolder();
+    for (const bool unbounded : {false, true}) {
+        for (const BudgetCase& budget : unbounded ? UnboundedDecodeCases() : BudgetCases()) {
+            const std::string path = WriteBudgetFile(folder, budget);
+            std::optional<FileGrower> grower;
+            if (budget.grows_to > 0)
+                grower.emplace(path, budget.grows_to);
+            const BudgetFigures measured = MeasureBudgetInChild(budget.element, path, grower);
+            std::filesystem::remove(path);
+            const std::string prefix = std::string("budget_") + budget.figure + "_";
+            const double peak_mb = measured.peak_mb + measured.decoders_mb;
+            Print((prefix + "start_ms").c_str(), measured.start_ms);
+            Print((prefix + "stop_ms").c_str(), measured.stop_ms);
+            Print((prefix + "peak_mb").c_str(), peak_mb);
+            if (unbounded)
+                Print((prefix + "above_rest_mb").c_str(), peak_mb - measured.rest_mb);
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -1879,6 +2146,7 @@ int main(int argc, char** argv)
     }
     PrintStoreFigures();
     Print("start_ms_churned", StartAfterChurnMilliseconds(1000));
+    Print("sequence_vs_in_process", SequenceVsInProcess(hub, quick ? 64 : 160));
     Print("shot_crowded_ratio", ShotCrowdedRatio());
     Print("preview_throughput_ratio_4k", PreviewThroughputRatio4k(hub, frames_4k));
     // The hub's destructor says goodbye on standard output: keep that to the figures.

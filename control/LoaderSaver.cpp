@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <unordered_set>
 #include <unistd.h>
 
@@ -26,20 +27,22 @@ namespace {
 // A file of many bad entries would otherwise cost a log line each.
 constexpr int kLoggedFailures = 10;
 
-// Logs the first few failures of one kind and counts the rest for one closing line.
+// Logs the first few failures of one kind and counts the rest for one closing line at the
+// same level.
 class FailureLog {
 public:
-    explicit FailureLog(const char* what) : what_(what) {}
+    explicit FailureLog(const char* what, TLogLevel level = logERROR) : what_(what), level_(level) {}
     ~FailureLog()
     {
         if (count_ > kLoggedFailures)
-            FILE_LOG(logERROR) << count_ - kLoggedFailures << " more " << what_;
+            FILE_LOG(level_) << count_ - kLoggedFailures << " more " << what_;
     }
     // Whether this failure is among those logged one by one.
     bool Note() { return ++count_ <= kLoggedFailures; }
 
 private:
     const char* what_;
+    TLogLevel level_;
     int count_ = 0;
 };
 
@@ -80,18 +83,12 @@ void RequireRead(const std::string& name, PipelineFileReader::Outcome outcome,
     throw CustomException("Not a pipeline file : " + name);
 }
 
-// Sets the setting of that name from the text without a log line of its own; whether it took.
-bool TrySet(const std::vector<ParameterItem*>& items, const std::string& name, const std::string& value)
+template <typename Pads>
+bool HasPad(const Pads& pads, const std::string& name)
 {
-    for (ParameterItem* item : items) {
-        if (item->name != name)
-            continue;
-        try {
-            return ParameterContainer::GetConvertor(*item)->FromString(*item, value);
-        } catch (...) {
-            return false;
-        }
-    }
+    for (const auto& pad : pads)
+        if (pad->pad_name.Get() == name)
+            return true;
     return false;
 }
 
@@ -255,8 +252,8 @@ void LoaderSaver::Load(const std::string& name)
     const std::vector<PipelineEntry>& entries = reader.Entries();
     try {
         context_->GetSharedControl<NodeControls>("")->clear_editor_signal();
-        LoadSettings(entries, LoadElements(entries));
-        LoadConnections(entries);
+        LoadSettings(entries, LoadElements(entries), path);
+        LoadConnections(entries, path);
         if (editor_)
             editor_->UpdateFromBackend();
     } catch (...) {
@@ -292,7 +289,7 @@ std::vector<std::string> LoaderSaver::LoadElements(const std::vector<PipelineEnt
 }
 
 void LoaderSaver::LoadSettings(const std::vector<PipelineEntry>& entries,
-                               const std::vector<std::string>& made_ids)
+                               const std::vector<std::string>& made_ids, const std::string& path)
 {
     PowerCommanderTop& commander = Commander();
     FailureLog refused_log("settings of the file could not be set");
@@ -302,30 +299,61 @@ void LoaderSaver::LoadSettings(const std::vector<PipelineEntry>& entries,
         const std::string& id = made_ids.at(index);
         if (id.empty())
             continue;
-        const std::vector<ParameterItem*> items = commander.GetElement(id)->settings.GetLiveItems();
+        ParameterContainer& settings = commander.GetElement(id)->settings;
         for (const auto& setting : entries[index].settings) {
-            if (!TrySet(items, setting.first, setting.second) && refused_log.Note())
+            const SettingOutcome outcome = settings.SetValueWithinList(setting.first, setting.second);
+            if (outcome.IsSet() || !refused_log.Note())
+                continue;
+            if (outcome.IsRefused())
+                FILE_LOG(logERROR) << outcome.Message(" of element " + id + " in the pipeline file " + path);
+            else
                 FILE_LOG(logERROR) << "Could not set " << setting.first << " of element " << id;
         }
     }
 }
 
-void LoaderSaver::LoadConnections(const std::vector<PipelineEntry>& entries)
+void LoaderSaver::LoadConnections(const std::vector<PipelineEntry>& entries, const std::string& path)
 {
     PowerCommanderTop& commander = Commander();
     const ElementTable& table = *commander.GetElementTable();
     commander.Stop();
     commander.DisconnectAllElements();
+    FailureLog dropped_log("connections of the file name pads their elements lack", logWARNING);
+    // A link is listed under both its elements: its second listing would say the same again.
+    std::set<std::string> named_missing;
     for (const PipelineEntry& entry : entries) {
         for (const ConnectionRecord& link : entry.connections) {
             // An absent element would cost a logged exception for each of its listings.
             if (!table.Exists(link.source_element) || !table.Exists(link.sink_element))
                 continue;
+            const std::string missing = MissingPads(link);
+            if (!missing.empty()) {
+                const std::string key = link.source_element + '\n' + link.source_name + '\n' +
+                                        link.sink_element + '\n' + link.sink_name;
+                if (named_missing.insert(key).second && dropped_log.Note())
+                    FILE_LOG(logWARNING)
+                        << "Dropped a connection of the pipeline file " << path << " : " << missing;
+                continue;
+            }
             const std::string reply = commander.ConnectPads(link.source_element, link.source_name,
                                                             link.sink_element, link.sink_name);
             FILE_LOG(logDEBUG) << reply;
         }
     }
+}
+
+std::string LoaderSaver::MissingPads(const ConnectionRecord& link)
+{
+    PowerCommanderTop& commander = Commander();
+    std::vector<std::string> missing;
+    if (!HasPad(commander.GetElement(link.source_element)->GetOutputs(), link.source_name))
+        missing.push_back("element " + link.source_element + " has no output pad \"" + link.source_name +
+                          "\"");
+    if (!HasPad(commander.GetElement(link.sink_element)->GetInputs(), link.sink_name))
+        missing.push_back("element " + link.sink_element + " has no input pad \"" + link.sink_name + "\"");
+    return missing.empty()       ? std::string()
+           : missing.size() == 1 ? missing[0]
+                                 : missing[0] + ", and " + missing[1];
 }
 
 bool LoaderSaver::TrySave(const std::string& name) noexcept

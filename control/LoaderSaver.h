@@ -42,9 +42,10 @@ public:
     // Refuses, before changing anything, a file that is missing, not a regular file (a
     // link, say), unreadable, not well-formed, not rooted in "top", not UTF-8, with a
     // document type of its own or beyond a bound of PipelineFiles.h. An element that
-    // cannot be made (a type the catalogue lacks) is skipped and a setting that cannot be
-    // set is left as it is; the first few of each are logged with their ids, the rest
-    // counted in one line, and the rest of the file loads.
+    // cannot be made (a type the catalogue lacks) is skipped, a setting that cannot be set
+    // (an index past its list among them) is left as it is, and a connection naming a pad
+    // its element lacks is dropped; the first few of each are logged with their ids and why,
+    // the rest counted in one line, and the rest of the file loads.
     void Load(const std::string& name);
     // Refuses to delete a symbolic link.
     void Delete(const std::string& name);
@@ -79,8 +80,13 @@ private:
 
     // The id made for each entry in file order, empty where none was made.
     std::vector<std::string> LoadElements(const std::vector<PipelineEntry>& entries);
-    void LoadSettings(const std::vector<PipelineEntry>& entries, const std::vector<std::string>& made_ids);
-    void LoadConnections(const std::vector<PipelineEntry>& entries);
+    // path names the file in what is logged.
+    void LoadSettings(const std::vector<PipelineEntry>& entries, const std::vector<std::string>& made_ids,
+                      const std::string& path);
+    // A connection naming a pad its element lacks is dropped with one WARNING.
+    void LoadConnections(const std::vector<PipelineEntry>& entries, const std::string& path);
+    // Which of the link's pads its elements lack, in words; "" when both are there.
+    std::string MissingPads(const ConnectionRecord& link);
 
     NodeEditorInterface* editor_;
     boost::shared_ptr<ControlAndStatus> context_;

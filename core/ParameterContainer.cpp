@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 
 #include <cerrno>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -132,14 +133,20 @@ std::string ParameterContainer::GetValueAsString(const std::string& name)
 SettingOutcome ParameterContainer::SetValue(const std::string& name, const std::string& value,
                                             const std::string& descriptor)
 {
-    const SettingOutcome outcome = Apply(name, value, descriptor, Checks{false, in_settings_file_});
+    const SettingOutcome outcome =
+        Apply(name, value, descriptor, Checks{Range::kNone, in_settings_file_, in_settings_file_});
     LogUnset(outcome, logERROR, "", name, value);
     return outcome;
 }
 
 SettingOutcome ParameterContainer::SetValueWithinRange(const std::string& name, const std::string& value)
 {
-    return Apply(name, value, "", Checks{true, in_settings_file_});
+    return Apply(name, value, "", Checks{Range::kAll, in_settings_file_, in_settings_file_});
+}
+
+SettingOutcome ParameterContainer::SetValueWithinList(const std::string& name, const std::string& value)
+{
+    return Apply(name, value, "", Checks{Range::kLists, in_settings_file_, in_settings_file_});
 }
 
 SettingOutcome ParameterContainer::Apply(const std::string& name, const std::string& value,
@@ -161,12 +168,16 @@ SettingOutcome ParameterContainer::Apply(const std::string& name, const std::str
 std::string ParameterContainer::Refusal(const ParameterItem& item, const std::string& value, Checks checks)
 {
     // Set, it would be saved as a line that reads back as another value or none.
-    if (checks.file_lines && !IsSettingsLineValue(value))
-        return "a settings file's value holds no \"=\", \"#\" or line feed, nor a carriage return at its end";
-    if (checks.range && item.IsOutsideRange(value))
-        return "outside " + item.descriptor;
+    if (checks.line_value && !IsSettingsLineValue(value))
+        return "a settings file's value holds no \"=\", \"#\" or line feed, no blank at either end, nor a "
+               "carriage return at its end";
+    const bool outside = checks.range == Range::kAll     ? item.IsOutsideRange(value)
+                         : checks.range == Range::kLists ? item.IsOutsideList(value)
+                                                         : false;
+    if (outside)
+        return item.OutsideRangeReason();
     // Set, it would make the file too long for the next start to read any of it.
-    if (checks.file_lines && FileBytesWith(item.name, value) > kMaxSettingsFileBytes)
+    if (checks.file_size && FileBytesWith(item.name, value) > kMaxSettingsFileBytes)
         return "too long: the settings file would hold more than " + std::to_string(kMaxSettingsFileBytes) +
                " bytes";
     return "";
@@ -174,7 +185,7 @@ std::string ParameterContainer::Refusal(const ParameterItem& item, const std::st
 
 long long ParameterContainer::FileBytesWith(const std::string& name, const std::string& value)
 {
-    long long bytes = 0;
+    long long bytes = kept_line_bytes_;
     for (const auto& pair : GetNameValuePairs())
         bytes +=
             static_cast<long long>(SettingsLine(pair.first, pair.first == name ? value : pair.second).size());
@@ -222,8 +233,7 @@ void ParameterContainer::SaveToFile(const std::string& path, bool append)
     QByteArray content;
     FileOutcome why;
     const bool readable = !append || ReadSettingsFile(path, content, why);
-    for (const auto& pair : GetNameValuePairs())
-        content += QByteArray::fromStdString(SettingsLine(pair.first, pair.second));
+    content += QByteArray::fromStdString(SettingsText());
     // A value written straight into its variable may have made the file too long to read.
     if (content.size() > kMaxSettingsFileBytes) {
         FILE_LOG(logERROR) << "Could not write the settings file " << path << " : it would hold more than "
@@ -236,8 +246,27 @@ void ParameterContainer::SaveToFile(const std::string& path, bool append)
     }
 }
 
+std::string ParameterContainer::SettingsText()
+{
+    std::string text;
+    std::set<std::string> written;
+    for (const auto& pair : GetNameValuePairs()) {
+        text += SettingsLine(pair.first, pair.second);
+        // The user's refused lines follow their setting's first line, so a corrected one
+        // wins at the next start.
+        const auto kept = kept_lines_.find(pair.first);
+        if (kept != kept_lines_.end() && written.insert(pair.first).second) {
+            for (const std::string& line : kept->second)
+                text += line + "\n";
+        }
+    }
+    return text;
+}
+
 bool ParameterContainer::LoadFromFile(const std::string& path)
 {
+    kept_lines_.clear();
+    kept_line_bytes_ = 0;
     QByteArray content;
     FileOutcome why;
     if (!ReadSettingsFile(path, content, why)) {
@@ -254,6 +283,7 @@ bool ParameterContainer::LoadFromFile(const std::string& path)
 void ParameterContainer::ParseSettingLine(std::string line, const std::string& path)
 {
     try {
+        const std::string as_written = line;
         // A file written on another system ends its lines in "\r\n".
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -261,9 +291,11 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
         const std::size_t equals = text.find('=');
         if (equals == std::string::npos)
             return;
-        const std::string name = text.substr(0, equals);
-        // "name=" is an empty text, as a save writes one.
-        const std::string value = TextBefore(text.substr(equals + 1), '=');
+        // Blanks around "=" and at the line's ends are layout, as in INI files.
+        const std::string name = TrimBlanks(text.substr(0, equals));
+        // "name=" is an empty text, as a save writes one. A second "=" is no part of any
+        // value a save writes: the value holding it is refused.
+        const std::string value = TrimBlanks(text.substr(equals + 1));
         // The name is the object's own; a file does not rename it.
         if (name == kNameSetting && value != GetValueAsString(kNameSetting)) {
             FILE_LOG(logWARNING) << "Ignored the name " << value << " in the settings of "
@@ -271,9 +303,14 @@ void ParameterContainer::ParseSettingLine(std::string line, const std::string& p
             return;
         }
         // A file may hold what no widget sets: a number beyond what the code reading the
-        // setting is made for. Any other text a stored line gives is taken as it always was.
-        LogUnset(Apply(name, value, "", Checks{true, false}), logWARNING, " in the settings file " + path,
-                 name, value);
+        // setting is made for, or a text a save would not give back.
+        const SettingOutcome outcome = Apply(name, value, "", Checks{Range::kAll, true, false});
+        LogUnset(outcome, logWARNING, " in the settings file " + path, name, value);
+        // The close writes the file again: the user's line stays in it to be corrected.
+        if (outcome.IsRefused()) {
+            kept_lines_[name].push_back(as_written);
+            kept_line_bytes_ += static_cast<long long>(as_written.size()) + 1;
+        }
     } catch (...) {
         // A line that cannot be read changes nothing.
     }

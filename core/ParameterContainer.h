@@ -12,6 +12,7 @@
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     // As SetValue without a descriptor, and a number outside the range the setting's
     // descriptor names is refused too; logs nothing, for the caller reports the outcome.
     SettingOutcome SetValueWithinRange(const std::string& name, const std::string& value);
+    // As SetValueWithinRange, but of the ranges only a list's is judged: an index past the
+    // items of an "items" descriptor is refused, a number beyond "min" or "max" is taken
+    // (the element holds it where it uses it). For the pipeline files.
+    SettingOutcome SetValueWithinList(const std::string& name, const std::string& value);
     // From now on the settings are kept in a settings file, so SetValue refuses what the
     // file cannot carry; the hub calls it for each record that has a file.
     void KeepInSettingsFile();
@@ -65,18 +70,22 @@ public:
     std::string ToString();
 
     // "name=value" lines, through a temporary file that replaces the old one only when all
-    // of it was written; never through a link. A file longer than a load reads (a value
+    // of it was written; never through a link. The lines the last load refused follow their
+    // setting's line as the user wrote them. A file longer than a load reads (a value
     // written straight into its variable can make one) is not written. On failure an ERROR
     // line (after a DEBUG1 line when the write failed), and the old file stays as it was.
     void SaveToFile(const std::string& path, bool append);
-    // Applies each line of the file. A missing file is skipped; anything but a regular file
-    // of at most 1 MiB is one ERROR line, changes nothing and returns false.
+    // Applies each line of the file, and forgets the lines an earlier load refused. A missing
+    // file is skipped; anything but a regular file of at most 1 MiB is one ERROR line,
+    // changes nothing and returns false.
     bool LoadFromFile(const std::string& path);
     // One line of the settings file at path: text from "#" on is dropped, the name runs to
-    // the first "=", the value to a second "=" or the end (empty after "name="); nothing is
-    // trimmed; a line without "=" changes nothing. A "_setting_name" other than the object's
-    // own, a number outside the range its setting's descriptor names and a text its setting
-    // cannot read are ignored with a WARNING that names the file and says why.
+    // the first "=" and the value to the end (empty after "name="), each without the blanks
+    // (spaces, tabs) around it; a line without "=" changes nothing. A "_setting_name" other
+    // than the object's own is ignored with a WARNING. A number outside the range its
+    // setting's descriptor names, a text its setting cannot read and one a save would not
+    // give back (a second "=", say) are refused with a WARNING that names the file and says
+    // why, and the line is kept for the next save.
     void ParseSettingLine(std::string line, const std::string& path);
 
     // Entry point of the control text form for this container.
@@ -84,11 +93,14 @@ public:
 
 private:
     void AddItem(ParameterItem item);
-    // Which refusals apply besides the convertor's: a number outside the range, and what a
-    // settings file cannot carry.
+    // Which refusals apply besides the convertor's: a number outside the range (all of it,
+    // a list's only, or none), a value a settings-file line cannot carry, and one that would
+    // make the settings file too long to read.
+    enum class Range { kNone, kLists, kAll };
     struct Checks {
-        bool range;
-        bool file_lines;
+        Range range;
+        bool line_value;
+        bool file_size;
     };
     SettingOutcome Apply(const std::string& name, const std::string& value, const std::string& descriptor,
                          Checks checks);
@@ -96,9 +108,15 @@ private:
     std::string Refusal(const ParameterItem& item, const std::string& value, Checks checks);
     // The bytes of the settings file that a save would write with the named items at value.
     long long FileBytesWith(const std::string& name, const std::string& value);
+    // What a save writes: the settings' lines, each followed by the kept lines of its name.
+    std::string SettingsText();
     // The first item of exactly that name, or null.
     ParameterItem* FindItemOrNull(const std::string& name);
 
     std::vector<ParameterItem> items_;
     bool in_settings_file_ = false;
+    // The lines of the last settings file read that were refused, by setting name in file
+    // order, and their bytes with line ends.
+    std::map<std::string, std::vector<std::string>> kept_lines_;
+    long long kept_line_bytes_ = 0;
 };

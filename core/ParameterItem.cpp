@@ -36,23 +36,39 @@ std::string ParameterItem::GetDescriptorValue(const std::string& key) const
 
 bool ParameterItem::IsOutsideRange(const std::string& text) const
 {
+    return IsOutside(text, false);
+}
+
+bool ParameterItem::IsOutsideList(const std::string& text) const
+{
+    return IsOutside(text, true);
+}
+
+bool ParameterItem::IsOutside(const std::string& text, bool lists_only) const
+{
+    const SettingRange<double> range(descriptor);
+    if (lists_only && !range.IsList())
+        return false;
     double number = 0.0;
     try {
         number = ValueFromText<double>(text);
     } catch (...) {
         return false;
     }
-    return !SettingRange<double>(descriptor).Contains(number);
+    return !range.Contains(number);
+}
+
+std::string ParameterItem::OutsideRangeReason() const
+{
+    const SettingRange<double> range(descriptor);
+    if (!range.IsList())
+        return "outside " + descriptor;
+    return "no index of its list, 0 to " + ValueToText(range.High()) + ", in " + descriptor;
 }
 
 std::vector<std::string> ParameterItem::GetItems() const
 {
-    for (const std::string& field : Split(descriptor, ',')) {
-        const std::vector<std::string> parts = Split(field, '=');
-        if (parts.size() >= 2 && parts[0] == "items")
-            return ParseItemList(parts[1]);
-    }
-    return {};
+    return GetItemList(descriptor);
 }
 
 std::string ParameterItem::GetTypeName() const

@@ -30,10 +30,15 @@ public:
 
     // Value of the key, read lower-cased and without spaces; "" when absent.
     std::string GetDescriptorValue(const std::string& key) const;
-    // Whether the text is a number outside the range the descriptor names (SettingRange). A
-    // descriptor naming no bound, or saying "other=no-limits", takes anything; a text that
-    // is no number is the convertor's to judge.
+    // Whether the text is a number outside the range the descriptor names (SettingRange):
+    // past its bounds, or no index of its list. A descriptor naming neither, or saying
+    // "other=no-limits" without a list, takes anything; a text that is no number is the
+    // convertor's to judge.
     bool IsOutsideRange(const std::string& text) const;
+    // As IsOutsideRange, but only a list's range: a descriptor without items takes anything.
+    bool IsOutsideList(const std::string& text) const;
+    // Why such a number is refused, e.g. "outside min=1, max=10".
+    std::string OutsideRangeReason() const;
     // The bracketed items of "items" (read case- and space-preserving); empty when absent.
     std::vector<std::string> GetItems() const;
     // Readable name of the held pointer type, e.g. "ThreadSafeVariable<int>*"; "void" when empty.
@@ -46,5 +51,7 @@ public:
     boost::shared_ptr<SettingsConvertorInterface> convertor;
 
 private:
+    bool IsOutside(const std::string& text, bool lists_only) const;
+
     boost::shared_ptr<DestroyedSignal> destroyed_signal_;
 };

@@ -1,11 +1,11 @@
-// The range a numeric setting's descriptor names ("min=1, max=11"): the one reader of a
-// descriptor's bounds. Elements hold the value they use to it (the variable may hold
-// anything a pipeline file put there), a set from a command or a settings file is judged by
-// it (ParameterItem::IsOutsideRange), and the editors show its ends (ForEditor).
-// A bound is a finite number in the classic form; a bound the descriptor does not name, or
-// "other=no-limits", leaves that side open. For a whole-number T a bound is rounded inward,
-// so what the range holds to is also what it takes. OfItems gives the index range of an
-// "items=[A][B]" list. A plain value.
+// The range a numeric setting's descriptor names: the one reader of a descriptor's bounds.
+// A list ("items=[A][B][C]") names the indices of its items, 0 to 2, whatever else the
+// descriptor says; otherwise "min=1, max=11" names the bounds. Elements hold the value they
+// use to it (the variable may hold anything written straight into it), a set from a command,
+// a settings file or a pipeline file is judged by it (ParameterItem), and the editors show
+// its ends (ForEditor). A bound is a finite number in the classic form; a bound the
+// descriptor does not name, or "other=no-limits", leaves that side open. For a whole-number
+// T a bound is rounded inward, so what the range holds to is also what it takes. A plain value.
 #pragma once
 
 #include <charconv>
@@ -23,6 +23,14 @@ class SettingRange {
 public:
     explicit SettingRange(const std::string& descriptor)
     {
+        const std::size_t items = GetItemList(descriptor).size();
+        if (items > 0) {
+            low_ = 0;
+            high_ = Inward(static_cast<double>(items - 1), false);
+            limited_ = true;
+            list_ = true;
+            return;
+        }
         if (GetValue(descriptor, "other") == "no-limits")
             return;
         const std::optional<double> low = ReadBound(GetValue(descriptor, "min"));
@@ -52,16 +60,6 @@ public:
         return range;
     }
 
-    static SettingRange OfItems(const std::string& descriptor)
-    {
-        SettingRange range("");
-        const std::size_t count = ParseItemList(GetValue(descriptor, "items")).size();
-        range.low_ = 0;
-        range.high_ = static_cast<T>(count == 0 ? 0 : count - 1);
-        range.limited_ = true;
-        return range;
-    }
-
     // The value, or the nearer bound when outside; a NaN becomes the lower bound.
     T Hold(T value) const
     {
@@ -75,6 +73,8 @@ public:
 
     // Whether the descriptor names a bound (and not "other=no-limits").
     bool NamesABound() const { return limited_; }
+    // Whether the descriptor names a list, whose indices are the range.
+    bool IsList() const { return list_; }
     T Low() const { return low_; }
     T High() const { return high_; }
 
@@ -111,4 +111,5 @@ private:
     T low_ = std::numeric_limits<T>::lowest();
     T high_ = std::numeric_limits<T>::max();
     bool limited_ = false;  // a bound is named
+    bool list_ = false;     // the bounds are a list's indices
 };

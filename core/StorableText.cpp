@@ -75,5 +75,9 @@ bool IsStorableName(const std::string& text)
 
 bool IsSettingsLineValue(const std::string& text)
 {
-    return text.find_first_of("=#\n") == std::string::npos && (text.empty() || text.back() != '\r');
+    if (text.empty())
+        return true;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return text.find_first_of("=#\n") == std::string::npos && text.back() != '\r' && !blank(text.front()) &&
+           !blank(text.back());
 }

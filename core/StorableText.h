@@ -14,7 +14,7 @@ bool IsStorableText(const std::string& text);
 // A storable text without any control character (U+0000 to U+001F, U+007F to U+009F).
 bool IsStorableName(const std::string& text);
 
-// A text that a settings-file line can carry as its value: no "=" (the value ends there),
-// no "#" (a comment starts there), no line feed, and no carriage return at its end (taken
-// for a "\r\n" line end).
+// A text that a settings-file line can carry as its value: no "=" (a line has one), no
+// "#" (a comment starts there), no line feed, no space or tab at either end (the blanks
+// around a value are layout), and no carriage return at its end (taken for a "\r\n" line end).
 bool IsSettingsLineValue(const std::string& text);

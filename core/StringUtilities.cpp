@@ -149,6 +149,24 @@ std::string GetValue(const std::string& descriptor, const std::string& key)
     return std::string();
 }
 
+std::vector<std::string> GetItemList(const std::string& descriptor)
+{
+    for (const std::string& piece : Split(descriptor, ',')) {
+        const std::vector<std::string> parts = Split(piece, '=');
+        if (parts.size() >= 2 && parts[0] == "items")
+            return ParseItemList(parts[1]);
+    }
+    return {};
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string SubString(const std::string& text, std::size_t position, std::size_t count)
 {
     if (position >= text.size())

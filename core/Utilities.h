@@ -37,6 +37,11 @@ void PadRight(std::string& text, std::size_t width);
 // The value of key in a descriptor such as "min=0, max=255", lower-cased and without
 // spaces; empty when absent. The key must be given in lower case.
 std::string GetValue(const std::string& descriptor, const std::string& key);
+// The bracketed items of a descriptor's "items" key, read as written (case and spaces
+// kept, the key itself case-sensitive); empty when absent.
+std::vector<std::string> GetItemList(const std::string& descriptor);
+// The text without the spaces and tabs at its ends.
+std::string TrimBlanks(const std::string& text);
 // At most count characters from position; empty when position is past the end.
 std::string SubString(const std::string& text, std::size_t position, std::size_t count);
 

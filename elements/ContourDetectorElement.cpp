@@ -38,8 +38,8 @@ PassableItem<VideoFrame> ContourDetectorElement::Process(PassableItem<VideoFrame
     ToColour(image, image);
 
     // Held to the listed choices, so the offset below cannot overflow.
-    static const SettingRange<int> mode_range = SettingRange<int>::OfItems(kRetrievalModeDescriptor);
-    static const SettingRange<int> method_range = SettingRange<int>::OfItems(kApproximationDescriptor);
+    static const SettingRange<int> mode_range(kRetrievalModeDescriptor);
+    static const SettingRange<int> method_range(kApproximationDescriptor);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(grey, contours, mode_range.Hold(retrieval_mode_.Get()),
                      method_range.Hold(approximation_method_.Get()) + 2, cv::Point(0, 0));

@@ -20,6 +20,7 @@ PassableItem<VideoFrame> ImageReadElement::GetData()
     auto frame = boost::make_shared<VideoFrame>();
     const std::string path = file_path_.Get();
     failures_.Use(path);
+    remarked_.Use(path);
     // No file chosen yet: nothing to read, nothing to report.
     if (!path.empty())
         frame->image = ReadImage(path);
@@ -43,7 +44,17 @@ cv::Mat ImageReadElement::ReadImage(const std::string& path)
     if (image.empty() && outcome.status != DecodeStatus::kStopped && failures_.First())
         FILE_LOG(logERROR) << GetId() << ": " << outcome.Describe(path);
     const std::string remarks = decoder_.TakeRemarks();
-    if (!remarks.empty())
-        FILE_LOG(logWARNING) << GetId() << ": Picture " << path << " may be damaged: " << remarks;
+    if (!remarks.empty() && remarked_.Count())
+        LogRemarks(path, remarks);
     return image;
+}
+
+void ImageReadElement::LogRemarks(const std::string& path, const std::string& remarks)
+{
+    if (remarked_.Times() == 1)
+        FILE_LOG(logWARNING) << GetId() << ": Picture " << path << " may be damaged: " << remarks;
+    else
+        FILE_LOG(logWARNING) << GetId() << ": Picture " << path
+                             << " may still be damaged: the decoder has said so of " << remarked_.Times()
+                             << " versions of the file";
 }

@@ -12,6 +12,7 @@
 #include "core/VideoFrame.h"
 #include "elements/FrameBlanker.h"
 #include "elements/OncePerPath.h"
+#include "elements/RemarkCount.h"
 #include "pictures/PictureDecoder.h"
 #include "engine/ElementBase.h"
 #include "engine/Source.h"
@@ -25,16 +26,19 @@ public:
     // A frame with an empty image when the path is empty, the file unreadable, not a
     // picture, too large a picture, or not a regular file (a FIFO would hold the read for
     // ever); after a picture, every other such frame is a black one of its size instead. What
-    // the decoder says of a damaged picture is one WARNING each time the file changes.
+    // the decoder says of a damaged picture is one WARNING for the path, then one with the count
+    // of the file's versions it was said of when that reaches 10, 100, 1000 and so on.
     PassableItem<VideoFrame> GetData() override;
     // Ends a decode under way at once; it logs nothing.
     void Stop() override;
 
 private:
     cv::Mat ReadImage(const std::string& path);
+    void LogRemarks(const std::string& path, const std::string& remarks);
 
     // connection thread only
     OncePerPath failures_;
+    RemarkCount remarked_;
     FrameBlanker blanker_;
     PictureDecoder decoder_;
     ThreadSafeVariable<std::string> file_path_;

@@ -9,6 +9,7 @@ namespace {
 
 const char kThresholdDescriptor[] = "min=1, max=255";
 const char kMaxValueDescriptor[] = "min=0, max=255";
+const char kTypeDescriptor[] = "items=[Binary][Binary Inverted][Truncated][To Zero][To Zero Inverted]";
 
 }  // namespace
 
@@ -17,8 +18,7 @@ ThresholdElement::ThresholdElement(boost::shared_ptr<ControlAndStatus> controls)
 {
     settings.AddSetting("_threshold", &threshold_, kThresholdDescriptor);
     settings.AddSetting("_max_value", &max_value_, kMaxValueDescriptor);
-    settings.AddSetting("_type", &type_,
-                        "items=[Binary][Binary Inverted][Truncated][To Zero][To Zero Inverted]");
+    settings.AddSetting("_type", &type_, kTypeDescriptor);
 }
 
 ThresholdElement::~ThresholdElement() = default;
@@ -29,7 +29,9 @@ PassableItem<VideoFrame> ThresholdElement::Process(PassableItem<VideoFrame> item
     ToEightBit(image, image, ChannelsWanted::Grey);
     static const SettingRange<int> threshold_range(kThresholdDescriptor);
     static const SettingRange<int> max_value_range(kMaxValueDescriptor);
+    // Past the list, OpenCV reads the number as flags: its automatic thresholds, or none.
+    static const SettingRange<int> type_range(kTypeDescriptor);
     cv::threshold(image, image, static_cast<double>(threshold_range.Hold(threshold_.Get())),
-                  static_cast<double>(max_value_range.Hold(max_value_.Get())), type_.Get());
+                  static_cast<double>(max_value_range.Hold(max_value_.Get())), type_range.Hold(type_.Get()));
     return item;
 }

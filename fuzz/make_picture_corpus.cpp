@@ -113,6 +113,25 @@ void WriteTiledTiff(const std::string& path)
         Fail(path);
 }
 
+// An 8-bit BMP of two colours whose rows are coded in runs: runs, ends of rows, a move,
+// indices as they are, the end of the picture. The decoder expands the rows to an
+// uncompressed copy first.
+std::vector<unsigned char> RunLengthBmp(std::uint32_t width, std::uint32_t height)
+{
+    const std::vector<unsigned char> runs = {30, 1, 19, 0, 0, 0, 0, 2, 10, 3, 20, 1, 0, 3, 1, 0, 1, 0, 0, 1};
+    const std::uint32_t offset = 14 + 40 + 2 * 4;
+    std::vector<unsigned char> bmp = {'B', 'M'};
+    for (const std::uint32_t value : {offset + std::uint32_t(runs.size()), 0u, offset, 40u, width, height})
+        budgetfiles::AppendLittle(bmp, value, 4);
+    budgetfiles::AppendLittle(bmp, 1, 2);  // planes
+    budgetfiles::AppendLittle(bmp, 8, 2);  // bits per pixel
+    for (const std::uint32_t value : {1u, std::uint32_t(runs.size()), 0u, 0u, 2u, 0u})
+        budgetfiles::AppendLittle(bmp, value, 4);
+    bmp.insert(bmp.end(), {0, 0, 0, 0, 40, 90, 200, 0});
+    bmp.insert(bmp.end(), runs.begin(), runs.end());
+    return bmp;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -164,6 +183,10 @@ int main(int argc, char** argv)
          budgetfiles::StripedTiff(16, 12, 1, 8, 1, 4,
                                   {{256, budgetfiles::kLong, {1}}, {257, budgetfiles::kLong, {1}}})},
         {"comment.pbm", budgetfiles::TextHeaded("P4\n#\r16 12\n1 1\n", 2 * 12)},
+        // A tile far larger than its picture: the decoder's buffers for it must be counted.
+        {"large_tile.tif", budgetfiles::TiledTiff(768)},
+        // Rows coded in runs, expanded to a copy before the decode.
+        {"runs.bmp", RunLengthBmp(61, 40)},
     };
     for (const auto& file : files)
         WriteBytes(folder + file.name, file.bytes);

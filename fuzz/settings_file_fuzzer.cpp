@@ -1,7 +1,9 @@
 // The bytes as the per-user settings file of every shared record, read as a start reads
 // them (the hub makes each record, which reads its file), and as the control text form
 // that a record's text in a pipeline file or a raw video header holds. What a record read
-// from its file, a save writes and the next start reads back the same; anything else traps.
+// from its file, a save writes and the next start reads back the same, and that start's
+// save writes the same files again (the lines a load refused are kept, and refused again);
+// anything else traps.
 #include "FuzzHome.h"
 
 #include "core/CameraControls.h"
@@ -16,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +45,17 @@ std::vector<Values> ValuesOf(const std::vector<boost::shared_ptr<ControlBaseClas
     for (const boost::shared_ptr<ControlBaseClass>& record : records)
         values.push_back(record->settings.GetNameValuePairs());
     return values;
+}
+
+// The bytes of every record's file, in the order of Records.
+std::vector<std::string> Files(const std::string& folder)
+{
+    std::vector<std::string> contents;
+    for (const std::string& name : file_names) {
+        std::ifstream file(folder + name, std::ios::binary);
+        contents.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return contents;
 }
 
 void ReportDifference(const std::vector<Values>& read, const std::vector<Values>& read_again)
@@ -74,10 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<boost::shared_ptr<ControlBaseClass>> records = Records(*hub);
     const std::vector<Values> read = ValuesOf(records);
     hub->SaveAllControlSettings();
+    const std::vector<std::string> saved = Files(folder);
     auto next_start = boost::make_shared<ControlAndStatus>();
     const std::vector<Values> read_again = ValuesOf(Records(*next_start));
     if (read_again != read) {
         ReportDifference(read, read_again);
+        __builtin_trap();
+    }
+    next_start->SaveAllControlSettings();
+    if (Files(folder) != saved) {
+        std::fprintf(stderr, "a second save wrote other files\n");
         __builtin_trap();
     }
 

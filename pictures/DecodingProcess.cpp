@@ -30,6 +30,7 @@
 #include "pictures/MediaProbe.h"
 #include "pictures/PictureBudget.h"
 #include "pictures/PictureDecode.h"
+#include "pictures/RoutineNotes.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ std::string MessageOf(const std::string& line)
     return function_end == std::string::npos ? line : line.substr(function_end + 1);
 }
 
-// The messages of the lines, joined by "; ".
+// The messages of the lines but routine notes, joined by "; ".
 std::string Messages(const std::string& text)
 {
     std::istringstream lines(text);
     std::string joined;
     for (std::string line; std::getline(lines, line);) {
         const std::string message = MessageOf(line);
-        if (!message.empty())
+        if (!message.empty() && !IsRoutineNote(message))
             joined += (joined.empty() ? "" : "; ") + message;
     }
     return joined;

@@ -9,8 +9,8 @@ std::string ImageFileOutcome::Describe(const std::string& path) const
     if (file.problem == FileProblem::kNotRegular)
         return "Not a regular file: " + path;
     if (file.problem == FileProblem::kTooLarge)
-        return "Could not read image " + path + ": the file is larger than the " +
-               std::to_string(kMaxPictureBytes >> 20) + " MiB a picture may take";
+        return "Could not read image " + path + ": the picture is too large to read whole: the file is " +
+               "larger than the " + std::to_string(MegabytesUp(kMaxPictureBytes)) + " MB a picture may take";
     if (!file.Ok())
         return "Could not read image " + path + ": " + file.Describe();
     const std::string cannot_read = "Could not read image " + path + ": ";
@@ -20,9 +20,10 @@ std::string ImageFileOutcome::Describe(const std::string& path) const
         if (width > kMaxPicturePixels / height)
             return cannot_read + "it declares " + std::to_string(width) + " x " + std::to_string(height) +
                    " pixels, more than the " + std::to_string(kMaxPicturePixels) + " a picture may have";
-        return cannot_read + "its " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels take " + std::to_string(bytes) + " bytes to read, more than the " +
-               std::to_string(kMaxPictureBytes) + " a picture may take";
+        return cannot_read + "the picture is too large to read whole: its " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels take " + std::to_string(MegabytesUp(bytes)) +
+               " MB to read, more than the " + std::to_string(MegabytesUp(kMaxPictureBytes)) +
+               " MB a picture may take";
     case DecodeStatus::kTooMuchMemory:
         return cannot_read + "its decode took more memory than a picture may (" +
                std::to_string(DecoderLimits().memory_mib) + " MiB)";

@@ -19,8 +19,8 @@ struct ImageFileOutcome {
     bool too_large = false;
 
     // Why the file at the path gave no picture, for the log: "Not a regular file: <path>",
-    // "Could not read image <path>: <why>" (too large, too much memory or time among the
-    // reasons), "Could not decode image <path>" (with why, when the decoder failed). Empty for
-    // a decode a stop ended, which is no failure of the file's.
+    // "Could not read image <path>: <why>" (too large, its bytes in megabytes, too much memory
+    // or time among the reasons), "Could not decode image <path>" (with why, when the decoder failed). Empty
+    // for a decode a stop ended, which is no failure of the file's.
     std::string Describe(const std::string& path) const;
 };

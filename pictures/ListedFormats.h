@@ -13,6 +13,7 @@
 enum class PictureDecoding {
     kLibjpeg,           // with libjpeg directly, as OpenCV would (pictures/JpegDecoder.h)
     kOpenCvFromMemory,  // cv::imdecode
+    kBmp,               // cv::imdecode, rows coded in runs expanded first (pictures/BmpDecoder.h)
     kOpenCvFromFile,    // OpenCV reads it only from a file
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "pictures/BmpDecoder.h"
 #include "pictures/ByteCount.h"
 #include "pictures/CodecHeaders.h"
 
@@ -298,8 +299,13 @@ void ReadBmpHeader(const ByteView& bytes, PictureHeader& header)
                 ((green == 0x3e0 && red == 0x7c00) || (green == 0x7e0 && red == 0xf800));
     }
     // A negative height is a picture stored top-down; INT_MIN stays negative.
-    if (known && height != std::numeric_limits<std::int32_t>::min())
-        SetPositive(header, width, height < 0 ? -height : height, bits == 32 && fields ? 4 : 3, 1);
+    if (!known || height == std::numeric_limits<std::int32_t>::min())
+        return;
+    SetPositive(header, width, height < 0 ? -height : height, bits == 32 && fields ? 4 : 3, 1);
+    // Rows coded in runs are expanded to a copy of the file first (pictures/BmpDecoder.h).
+    if (header.sized && !plain && bits <= 8)
+        header.working_bytes =
+            SaturatingSum({BmpRowsBytes(header.width, header.height, bits), std::uint64_t(bytes.Size())});
 }
 
 // grfmt_pxm.cpp, PxMDecoder::readHeader: P1 to P6.

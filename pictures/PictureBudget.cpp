@@ -15,3 +15,8 @@ std::uint64_t BytesToRead(const PictureHeader& header, int flags, bool turned, s
     const std::uint64_t converted = !unchanged && header.converts_after_decode ? own : 0;
     return SaturatingSum({file_bytes, held, header.working_bytes, converted, turned ? held : 0});
 }
+
+std::uint64_t MegabytesUp(std::uint64_t bytes)
+{
+    return bytes / (1 << 20) + (bytes % (1 << 20) != 0);
+}

@@ -15,3 +15,6 @@ constexpr std::uint64_t kMaxPictureBytes = std::uint64_t(768) << 20;
 // colour converts it after the decode, and a turned copy when `turned`. As large as a 64-bit
 // number holds; 0 for a header without a size.
 std::uint64_t BytesToRead(const PictureHeader& header, int flags, bool turned, std::uint64_t file_bytes);
+
+// The bytes in megabytes of 2^20 bytes, rounded up, for a message: never less than they are.
+std::uint64_t MegabytesUp(std::uint64_t bytes);

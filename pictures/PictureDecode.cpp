@@ -1,8 +1,11 @@
 #include "pictures/PictureDecode.h"
 
+#include <vector>
+
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/ImageConversions.h"
+#include "pictures/BmpDecoder.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/ListedFormats.h"
@@ -43,6 +46,8 @@ cv::Mat DecodeAs(const unsigned char* data, std::size_t size, PictureFormat form
             return DecodeJpeg(data, size, flags, warning);
         if (listed->decoding == PictureDecoding::kOpenCvFromFile)
             return file.empty() ? cv::Mat() : cv::imread(file, flags);
+        if (listed->decoding == PictureDecoding::kBmp)
+            return DecodeBmp(std::vector<unsigned char>(data, data + size), flags, warning);
         // A header over the bytes: imdecode copies nothing it reads from memory.
         const cv::Mat bytes(1, static_cast<int>(size), CV_8UC1, const_cast<unsigned char*>(data));
         // Empty when it fails, whatever it left in the place.

@@ -14,7 +14,10 @@
 
 #include "pictures/DecodeStatus.h"
 
-// Bounds the decoded picture: 2^28 pixels in all (16384 by 16384, or a long panorama).
+// Bounds the decoded picture: 2^28 pixels in all, of any shape (16384 by 16384, or 20000 by
+// 2500 and wider). The size a file declares is checked before anything is decoded, and so are
+// the bytes its read takes; a file whose header tells no size (see pictures/PictureHeader.h)
+// is not decoded at all.
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
 
 struct DecodedPicture {

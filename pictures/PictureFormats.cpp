@@ -87,7 +87,7 @@ const std::vector<ListedFormat>& ListedFormats()
          ReadJpegHeader,
          {"jpg", "jpeg", "jpe"},
          D::kLibjpeg},
-        {PictureFormat::kBmp, {Bytes("BM", 2)}, nullptr, ReadBmpHeader, {"bmp", "dib"}, D::kOpenCvFromMemory},
+        {PictureFormat::kBmp, {Bytes("BM", 2)}, nullptr, ReadBmpHeader, {"bmp", "dib"}, D::kBmp},
         {PictureFormat::kNetpbm,
          {},
          BeginsAsNetpbm,

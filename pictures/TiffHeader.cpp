@@ -104,7 +104,14 @@ void SetFromDirectory(TIFF* tiff, PictureHeader& header)
     const std::uint64_t channels =
         photometric == PHOTOMETRIC_PALETTE || log_luv ? 3 : std::clamp<std::uint64_t>(samples, 1, 4);
     const std::uint64_t sample_bytes = log_luv ? 4 : SampleBytes(bits);
-    SetDecodedPicture(header, width, height, channels, sample_bytes);
+    // OpenCV turns the picture by the directory's orientation itself, across for 5 to 8, into a
+    // copy of its own.
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    const bool across = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+    SetDecodedPicture(header, across ? height : width, across ? width : height, channels, sample_bytes);
+    const std::uint64_t turned_copy =
+        orientation == ORIENTATION_TOPLEFT ? 0 : SaturatingProduct({width, height, channels, sample_bytes});
 
     std::uint32_t tile_width = width;
     std::uint32_t tile_height = 0;
@@ -121,7 +128,7 @@ void SetFromDirectory(TIFF* tiff, PictureHeader& header)
     const std::uint64_t pixel = std::max<std::uint64_t>(4, samples) * sample_bytes + samples * sample_bytes;
     header.working_bytes =
         SaturatingSum({SaturatingProduct({tile_width, tile_height, pixel}),
-                       log_luv ? SaturatingProduct({header.width, header.height, 3, 4}) : 0});
+                       log_luv ? SaturatingProduct({header.width, header.height, 3, 4}) : 0, turned_copy});
 }
 
 }  // namespace

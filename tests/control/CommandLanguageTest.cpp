@@ -2,6 +2,7 @@
 #include "control/PowerCommanderTop.h"
 
 #include "control/ElementRegistry.h"
+#include "control/UserRegisteredTypes.h"
 #include "core/ControlAndStatus.h"
 #include "elements/CameraElement.h"
 #include "elements/FakeVideoCapture.h"
@@ -12,7 +13,9 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -244,6 +247,84 @@ TEST_F(CommandLanguageTest, SetHoldsNumbersToTheDescriptorsLimits)
     settings.SetValue("_width", "3", "type=hidden");
     EXPECT_EQ(commander_->ParseCommand("set b _width 13"), "Success");
     EXPECT_EQ(settings.GetValueAsString("_width"), "13");
+}
+
+// An index past its setting's list is refused as a number past "min" or "max" is: OpenCV
+// reads Threshold's 8 and 16 as its automatic thresholds, which the list does not offer,
+// and 24 as none, which passed no frame.
+TEST_F(CommandLanguageTest, SetHoldsIndicesToTheirLists)
+{
+    ASSERT_EQ(commander_->ParseCommand("make Threshold thr"), "thr");
+    const std::string failed = "Error, command failed";
+    const std::string why = " of thr : no index of its list, 0 to 4, in items=[Binary][Binary "
+                            "Inverted][Truncated][To Zero][To Zero "
+                            "Inverted]";
+    const struct {
+        const char* index;
+        bool taken;
+    } cases[] = {
+        {"24", false},         {"8", false}, {"16", false}, {"5", false}, {"-1", false},
+        {"2147483647", false}, {"0", true},  {"4", true},   {"2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const std::string before = commander_->GetElement("thr")->settings.GetValueAsString("_type");
+        LogCapture log;
+        EXPECT_EQ(commander_->ParseCommand(std::string("set thr _type ") + c.index),
+                  c.taken ? "Success" : failed);
+        const std::vector<std::string> logged =
+            c.taken
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{std::string("Exception thrown: Refused _type=") + c.index + why};
+        EXPECT_EQ(log.Messages(), logged);
+        EXPECT_EQ(commander_->GetElement("thr")->settings.GetValueAsString("_type"),
+                  c.taken ? c.index : before);
+    }
+}
+
+// Every list of every element takes each of its indices, and refuses the one past its end.
+TEST_F(CommandLanguageTest, EveryListTakesEachOfItsIndices)
+{
+    using Listed = std::tuple<std::string, std::string, std::size_t>;  // type, setting, items
+    const std::vector<Listed> expected = {
+        {"False Colour", "_mode", 12},
+        {"Dilation", "_type", 3},
+        {"Erosion", "_type", 3},
+        {"Snap Shot", "_image_format", 3},
+        {"Threshold", "_type", 5},
+        {"Colour Space Conversion", "_output_colourspace", 5},
+        {"Contour Detector", "_retrieval_mode", 4},
+        {"Contour Detector", "_contour_approximation_methods", 3},
+        {"Path Drawer", "_colour_type", 3},
+        {"Frame Syncronizer", "_syncronize_by", 1},
+    };
+    std::vector<Listed> found;
+    for (const boost::shared_ptr<ElementMakerInterface>& maker : UserRegisteredTypes(hub_).GetMakers()) {
+        if (maker->GetName() == "Camera")
+            continue;  // needs a device
+        const std::string id = commander_->ParseCommand("make \"" + maker->GetName() + "\"");
+        const boost::shared_ptr<ElementBase> element = commander_->GetElement(id);
+        for (ParameterContainer* settings : {&element->settings, &element->controls->settings}) {
+            for (const ParameterItem& item : settings->GetItems()) {
+                const std::size_t count = item.GetItems().size();
+                if (count == 0)
+                    continue;
+                found.emplace_back(maker->GetName(), item.name, count);
+                SCOPED_TRACE(maker->GetName() + " " + item.name);
+                const std::string set = "set \"" + id + "\" " + item.name + " ";
+                for (std::size_t index = 0; index < count; ++index) {
+                    EXPECT_EQ(commander_->ParseCommand(set + std::to_string(index)), "Success");
+                    EXPECT_EQ(settings->GetValueAsString(item.name), std::to_string(index));
+                }
+                EXPECT_EQ(commander_->ParseCommand(set + std::to_string(count)), "Error, command failed");
+                EXPECT_EQ(commander_->ParseCommand(set + "-1"), "Error, command failed");
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<Listed> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(found, sorted);
 }
 
 // Setting an element's own setting logs nothing: the controls object, which lacks the

@@ -422,6 +422,102 @@ TEST_F(LoaderSaverTest, AFailedSaveSaysWhy)
     EXPECT_EQ(log.LinesWith("Not a regular file"), 1) << log.Text();
 }
 
+// A file's index past its setting's list is refused with one ERROR naming the element,
+// the file and why, the setting keeps its value and the next save writes that; a number
+// past "min" or "max" is still taken, for the element holds it where it uses it.
+TEST_F(LoaderSaverTest, IndexPastItsListIsRefusedByALoad)
+{
+    const std::string types = "items=[Binary][Binary Inverted][Truncated][To Zero][To Zero Inverted]";
+    const struct {
+        const char* value;
+        const char* stored;  // "_type" after the load; it starts at 0
+        bool refused;
+    } cases[] = {
+        {"-1", "0", true}, {"5", "0", true},  {"8", "0", true},  {"16", "0", true},
+        {"24", "0", true}, {"0", "0", false}, {"3", "3", false}, {"4", "4", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string path = Folder() + "listed.xml";
+        WriteFile(
+            path,
+            std::string("<!DOCTYPE XML>\n<top><Element id=\"t\" type=\"Threshold\">"
+                        "<Settings name=\"_type\" value=\"") +
+                c.value +
+                "\"/><Settings name=\"_threshold\" value=\"400\"/></Element>"
+                "<Element id=\"b\" type=\"Blur\"><Settings name=\"_width\" value=\"50\"/></Element></top>\n");
+        LogCapture log;
+        ASSERT_EQ(Command("load listed"), "Success");
+        const boost::shared_ptr<ElementBase> threshold = commander->GetElement("t");
+        EXPECT_EQ(threshold->settings.GetValueAsString("_type"), c.stored);
+        EXPECT_EQ(threshold->settings.GetValueAsString("_threshold"), "400");
+        EXPECT_EQ(commander->GetElement("b")->settings.GetValueAsString("_width"), "50");
+        const std::vector<std::string> expected =
+            c.refused ? std::vector<std::string>{std::string("Refused _type=") + c.value +
+                                                 " of element t in the pipeline file " + path +
+                                                 " : no index of its list, 0 to 4, in " + types}
+                      : std::vector<std::string>{};
+        EXPECT_EQ(log.Messages(), expected);
+        EXPECT_EQ(log.LinesWith("[ERROR]"), c.refused ? 1 : 0);
+
+        ASSERT_EQ(Command("save listed"), "Success");
+        EXPECT_NE(ReadAll(path).find(std::string("name=\"_type\" value=\"") + c.stored + "\""),
+                  std::string::npos);
+    }
+}
+
+// A connection naming a pad its element lacks is dropped with one WARNING naming the
+// element, the pad and the file, though the file lists it under both its elements; the
+// file's other connections are made.
+TEST_F(LoaderSaverTest, ConnectionToAPadTheElementLacksIsNamedOnce)
+{
+    const struct {
+        const char* source_pad;
+        const char* sink_pad;
+        const char* said;
+    } cases[] = {
+        {"outptu", "input", "element b0 has no output pad \"outptu\""},
+        {"output", "in", "element b1 has no input pad \"in\""},
+        {"input", "input", "element b0 has no output pad \"input\""},
+        {"", "output", "element b0 has no output pad \"\", and element b1 has no input pad \"output\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string link = std::string("<Connection source_element=\"b0\" source_name=\"") +
+                                 c.source_pad + "\" sink_element=\"b1\" sink_name=\"" + c.sink_pad + "\"/>";
+        const std::string good = "<Connection source_element=\"b1\" source_name=\"output\" "
+                                 "sink_element=\"t\" sink_name=\"input\"/>";
+        const std::string path = Folder() + "pads.xml";
+        WriteFile(path, "<!DOCTYPE XML>\n<top><Element id=\"b0\" type=\"Blur\">" + link +
+                            "</Element><Element id=\"b1\" type=\"Blur\">" + link + good +
+                            "</Element><Element id=\"t\" type=\"Threshold\">" + good + "</Element></top>\n");
+        LogCapture log;
+        ASSERT_EQ(Command("load pads"), "Success");
+        EXPECT_EQ(
+            log.LinesWith("[WARNING]  Dropped a connection of the pipeline file " + path + " : " + c.said), 1)
+            << log.Text();
+        EXPECT_EQ(log.LinesWith("[WARNING]"), 1);
+        EXPECT_EQ(commander->GetElementTable()->GetAllConnections(),
+                  (std::vector<ConnectionRecord>{{"b1", "output", "t", "input"}}));
+    }
+}
+
+// A file of many such connections costs a few lines, the rest counted in one.
+TEST_F(LoaderSaverTest, ManyConnectionsToMissingPadsCostAFewLines)
+{
+    std::string links;
+    for (int i = 0; i < 100; ++i)
+        links += "<Connection source_element=\"b0\" source_name=\"out" + std::to_string(i) +
+                 "\" sink_element=\"b1\" sink_name=\"input\"/>";
+    WriteFile(Folder() + "many.xml", "<!DOCTYPE XML>\n<top><Element id=\"b0\" type=\"Blur\">" + links +
+                                         "</Element><Element id=\"b1\" type=\"Blur\">" + links +
+                                         "</Element></top>\n");
+    LogCapture log;
+    ASSERT_EQ(Command("load many"), "Success");
+    EXPECT_EQ(log.LinesWith("[WARNING]"), 11) << log.Text();
+    EXPECT_TRUE(log.Contains("90 more connections of the file name pads their elements lack")) << log.Text();
+}
+
 TEST_F(LoaderSaverTest, TryEntriesLogFailuresInsteadOfThrowing)
 {
     BuildPipeline();

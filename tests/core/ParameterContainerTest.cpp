@@ -4,6 +4,7 @@
 #include "core/CustomException.h"
 #include "core/FrameRateSettings.h"
 #include "core/ThreadSafeVariable.h"
+#include "core/ValueText.h"
 
 #include "support/BoundedChild.h"
 #include "support/LogCapture.h"
@@ -272,7 +273,7 @@ TEST(ParameterContainerTest, SettingsFileLines)
     const std::vector<LineCase> cases = {
         {"_count=8", 8, "/tmp/a b"},
         {"_count=8\r", 8, "/tmp/a b"},
-        {"_count=8 # chosen by hand", 5, "/tmp/a b"},
+        {"_count=8 # chosen by hand", 8, "/tmp/a b"},
         {"_count=8# chosen by hand", 8, "/tmp/a b"},
         {"# _count=8", 5, "/tmp/a b"},
         {"_count=", 5, "/tmp/a b"},
@@ -280,9 +281,19 @@ TEST(ParameterContainerTest, SettingsFileLines)
         {"_path=# emptied", 5, ""},
         {"_count", 5, "/tmp/a b"},
         {"", 5, "/tmp/a b"},
-        {"_count = 8", 5, "/tmp/a b"},
-        {"_count=8=9", 8, "/tmp/a b"},
-        {"_path= spaced ", 5, " spaced "},
+        {"_count = 8", 8, "/tmp/a b"},
+        {" \t_count\t=\t8 \t", 8, "/tmp/a b"},
+        {"_count =8", 8, "/tmp/a b"},
+        {"_count= 8\r", 8, "/tmp/a b"},
+        {"_co unt=8", 5, "/tmp/a b"},
+        {"_count=8=9", 5, "/tmp/a b"},
+        {"_count=8=", 5, "/tmp/a b"},
+        {"_count=8x", 5, "/tmp/a b"},
+        {"_count=8 9", 5, "/tmp/a b"},
+        {"_path= spaced ", 5, "spaced"},
+        {"_path = a b ", 5, "a b"},
+        {"_path = ", 5, ""},
+        {"_path=a=b", 5, "/tmp/a b"},
         {"_path=x\r", 5, "x"},
         {"_path=a#b", 5, "a"},
         {"_unknown=1", 5, "/tmp/a b"},
@@ -361,6 +372,88 @@ TEST(ParameterContainerTest, SettingsFileNumberOutsideItsRangeIsRefused)
     }
 }
 
+// A value is read as INI files are written, blanks around "=" being layout; a value with
+// anything after its number is refused with one WARNING naming the file and why. The close
+// writes the refused line again as the user wrote it, after the setting's own line, so
+// nothing the user wrote is lost and a corrected line wins at the next start.
+TEST(ParameterContainerTest, SettingsFileLineRefusedIsSaidOnceAndKeptAtTheSave)
+{
+    const char* const kLineValue =
+        "a settings file's value holds no \"=\", \"#\" or line feed, no blank at either "
+        "end, nor a carriage return at its end";
+    const struct {
+        const char* line;
+        double rate;        // "_global_frame_rate" afterwards; it starts at 30
+        const char* shown;  // the value the WARNING shows
+        const char* why;    // nullptr when taken
+    } cases[] = {
+        {"_global_frame_rate = 12", 12.0, "", nullptr},
+        {"\t_global_frame_rate\t=\t12.5\t# by hand", 12.5, "", nullptr},
+        {"_global_frame_rate=5=6", 30.0, "5=6", kLineValue},
+        {"_global_frame_rate = 5 = 6", 30.0, "5 = 6", kLineValue},
+        {"_global_frame_rate=5x", 30.0, "5x", "not a value of type double"},
+        {"_global_frame_rate = 5 6 # two", 30.0, "5 6", "not a value of type double"},
+        {"_global_frame_rate=500", 30.0, "500", "outside min=0.3, max=150"},
+        // Kept with its own line end.
+        {"_global_frame_rate=5x\r", 30.0, "5x", "not a value of type double"},
+        {"_global_frame_rate=5\r\r", 30.0, "5\\x0D", kLineValue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        testsupport::TempDir dir;
+        const std::string path = dir.File("FrameRateSettings.txt");
+        const std::string user_text = std::string("_limit_frame_rate=1\n") + c.line + "\n";
+        WriteFile(path, user_text);
+        FrameRateSettings record;
+        record.settings.KeepInSettingsFile();
+        LogCapture capture;
+        EXPECT_TRUE(record.settings.LoadFromFile(path));
+        EXPECT_EQ(record.global_frame_rate.Get(), c.rate);
+        EXPECT_EQ(capture.LinesWith("[WARNING]"), c.why ? 1 : 0) << capture.Text();
+        if (c.why) {
+            EXPECT_EQ(capture.LinesWith(std::string("Refused _global_frame_rate=") + c.shown +
+                                        " in the settings file " + path + " : " + c.why),
+                      1)
+                << capture.Text();
+        }
+
+        record.settings.SaveToFile(path, false);
+        const std::string saved = ReadFile(path);
+        const std::string own_lines = "_setting_name=FrameRateSettings\n_setting_name=FrameRateSettings\n"
+                                      "_limit_frame_rate=1\n_global_frame_rate=" +
+                                      ValueToText(c.rate) + "\n";
+        EXPECT_EQ(saved, own_lines + (c.why ? std::string(c.line) + "\n" : std::string()));
+
+        // Read again, it gives the same settings and says the same once more.
+        FrameRateSettings again;
+        LogCapture again_capture;
+        EXPECT_TRUE(again.settings.LoadFromFile(path));
+        EXPECT_EQ(again.settings.GetNameValuePairs(), record.settings.GetNameValuePairs());
+        EXPECT_EQ(again_capture.LinesWith("[WARNING]"), c.why ? 1 : 0);
+        again.settings.SaveToFile(path, false);
+        EXPECT_EQ(ReadFile(path), saved);
+    }
+    // The user corrects the kept line: it follows the setting's own line, and wins.
+    testsupport::TempDir dir;
+    const std::string path = dir.File("FrameRateSettings.txt");
+    WriteFile(path, "_global_frame_rate=12\n_global_frame_rate=5x\n");
+    FrameRateSettings record;
+    record.settings.LoadFromFile(path);
+    EXPECT_EQ(record.global_frame_rate.Get(), 12.0);
+    record.settings.SaveToFile(path, false);
+    std::string saved = ReadFile(path);
+    const std::size_t at = saved.find("_global_frame_rate=5x\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(at - 22, 22), "_global_frame_rate=12\n");
+    saved.replace(at, 22, "_global_frame_rate=5\n");
+    WriteFile(path, saved);
+    FrameRateSettings corrected;
+    LogCapture capture;
+    corrected.settings.LoadFromFile(path);
+    EXPECT_EQ(corrected.global_frame_rate.Get(), 5.0);
+    EXPECT_EQ(capture.LinesWith("[WARNING]"), 0);
+}
+
 // A container kept in a settings file refuses, when set, a text that a line cannot give
 // back; one saved only in pipeline files takes it. A stored line still reads as before.
 TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
@@ -369,8 +462,8 @@ TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
         std::string text;
         bool carried;
     } cases[] = {
-        {"a b", true},  {" spaced ", true}, {"a\rb", true},  {"\tx", true},  {"a=b", false},
-        {"a#b", false}, {"=", false},       {"a\nb", false}, {"a\r", false}, {"\r", false},
+        {"a b", true},  {" spaced ", false}, {"a\rb", true},  {"\tx", false}, {"a=b", false}, {"x ", false},
+        {"a#b", false}, {"=", false},        {"a\nb", false}, {"a\r", false}, {"\r", false},  {"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -398,8 +491,9 @@ TEST(ParameterContainerTest, KeptInASettingsFileRefusesWhatALineCannotCarry)
     }
     Sample kept;
     kept.settings.KeepInSettingsFile();
+    // Nor is a line read for a text that a save would not give back.
     kept.settings.ParseSettingLine("_path=x\r\r", "Sample.txt");
-    EXPECT_EQ(kept.path.Get(), "x\r");
+    EXPECT_EQ(kept.path.Get(), "/tmp/a b");
 }
 
 // A record with two free texts, kept in a settings file as the hub keeps its records.

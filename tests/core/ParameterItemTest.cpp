@@ -51,6 +51,45 @@ TEST(ParameterItemTest, OutsideRangeIsANumberBeyondANamedBound)
         EXPECT_EQ(ItemWith(c.descriptor).IsOutsideRange(c.text), c.outside) << c.descriptor << " " << c.text;
 }
 
+// A list's range is its indices: "set", the settings files and the pipeline files refuse a
+// number that is no index of it. IsOutsideList judges a list alone.
+TEST(ParameterItemTest, OutsideRangeIsNoIndexOfAList)
+{
+    const char* const kTypes = "items=[Binary][Binary Inverted][Truncated][To Zero][To Zero Inverted]";
+    const struct {
+        const char* descriptor;
+        const char* text;
+        bool outside_range;
+        bool outside_list;
+    } cases[] = {
+        {kTypes, "0", false, false},
+        {kTypes, "4", false, false},
+        {kTypes, "5", true, true},
+        {kTypes, "8", true, true},
+        {kTypes, "16", true, true},
+        {kTypes, "24", true, true},
+        {kTypes, "-1", true, true},
+        {kTypes, "nan", true, true},
+        {kTypes, "1e300", true, true},
+        {kTypes, "Binary", false, false},
+        {kTypes, "", false, false},
+        {"items=[Frame number]", "1", true, true},
+        {"items=[Frame number]", "0", false, false},
+        {"min=0, max=10", "11", true, false},
+        {"min=0, max=10,items=[a][b]", "5", true, true},
+        {"other=no-limits,items=[a][b]", "2", true, true},
+        {"items=[open", "7", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.descriptor) + " " + c.text);
+        EXPECT_EQ(ItemWith(c.descriptor).IsOutsideRange(c.text), c.outside_range);
+        EXPECT_EQ(ItemWith(c.descriptor).IsOutsideList(c.text), c.outside_list);
+    }
+    EXPECT_EQ(ItemWith(kTypes).OutsideRangeReason(),
+              std::string("no index of its list, 0 to 4, in ") + kTypes);
+    EXPECT_EQ(ItemWith("min=0, max=10").OutsideRangeReason(), "outside min=0, max=10");
+}
+
 struct ItemsCase {
     std::string descriptor;
     std::vector<std::string> items;

@@ -35,7 +35,8 @@ TEST(SettingRangeTest, HoldsToTheBoundsTheDescriptorNames)
         {"min=0, max=10, other=no-limits", 1e6, 1e6},
         {"other=no-limits", -4, -4},
         {"min=one, max=", 1e6, 1e6},
-        {"items=[A][B]", 9, 9},
+        // A list: its indices.
+        {"items=[A][B]", 9, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.held, SettingRange<double>(c.descriptor).Hold(c.value)) << c.descriptor << " " << c.value;
@@ -51,10 +52,50 @@ TEST(SettingRangeTest, IntegerBoundsBeyondTheTypeStayInIt)
 
 TEST(SettingRangeTest, ItemsGiveTheirIndexRange)
 {
-    const SettingRange<int> range = SettingRange<int>::OfItems("items=[Rectangle][Cross][Ellipse]");
+    const SettingRange<int> range("items=[Rectangle][Cross][Ellipse]");
     EXPECT_EQ(0, range.Hold(kIntMin));
     EXPECT_EQ(1, range.Hold(1));
     EXPECT_EQ(2, range.Hold(kIntMax));
+}
+
+// A list names the range of its indices, whatever else the descriptor says; a list of no
+// items names none, and the key is read as the editors read it.
+TEST(SettingRangeTest, AListIsItsIndicesWhateverElseTheDescriptorSays)
+{
+    const struct {
+        const char* descriptor;
+        bool list;
+        int low;
+        int high;
+    } cases[] = {
+        {"items=[Binary][Binary Inverted][Truncated][To Zero][To Zero Inverted]", true, 0, 4},
+        {"items=[Frame number]", true, 0, 0},
+        {"items=[BGR][RGB][[HSV][Grey]", true, 0, 3},
+        {"min=5, max=50,items=[a][b]", true, 0, 1},
+        {"items=[a][b], other=no-limits", true, 0, 1},
+        // As the editors read it: the key opens the descriptor or follows a comma directly.
+        {"min=5, max=50, items=[a][b]", false, 5, 50},
+        {"items=", false, kIntMin, kIntMax},
+        {"items=[open", false, kIntMin, kIntMax},
+        {"Items=[a][b]", false, kIntMin, kIntMax},
+        {"items=[a][b], min=1, max=9", true, 0, 1},
+        {"min=1, max=9", false, 1, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        const SettingRange<int> range(c.descriptor);
+        EXPECT_EQ(range.IsList(), c.list);
+        EXPECT_EQ(range.Low(), c.low);
+        EXPECT_EQ(range.High(), c.high);
+        EXPECT_EQ(range.Contains(c.high + 1), c.high == kIntMax);
+        const SettingRange<double> doubles(c.descriptor);
+        EXPECT_EQ(doubles.IsList(), c.list);
+        if (c.list) {
+            EXPECT_TRUE(doubles.Contains(c.high));
+            EXPECT_FALSE(doubles.Contains(-1.0));
+            EXPECT_FALSE(doubles.Contains(c.high + 1.0));
+        }
+    }
 }
 
 TEST(SettingRangeTest, IntegerBoundsAreRoundedInward)

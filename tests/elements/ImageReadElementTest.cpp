@@ -459,9 +459,9 @@ TEST_F(ImageReadElementTest, APictureWhoseReadTakesMoreThanTheBudgetIsNeverDecod
         const std::string path = dir.File(c.name);
         const std::vector<std::string> messages = ErrorsOfRefused(path, c.bytes);
         ASSERT_EQ(1u, messages.size()) << c.name;
-        const std::string start =
-            "Image Read_0: Could not read image " + path + ": its " + c.size + " pixels take ";
-        const std::string end = " bytes to read, more than the 805306368 a picture may take";
+        const std::string start = "Image Read_0: Could not read image " + path +
+                                  ": the picture is too large to read whole: its " + c.size + " pixels take ";
+        const std::string end = " MB to read, more than the 768 MB a picture may take";
         EXPECT_EQ(0u, messages[0].find(start)) << messages[0];
         EXPECT_EQ(messages[0].size() - end.size(), messages[0].rfind(end)) << messages[0];
     }
@@ -546,16 +546,21 @@ TEST_F(ImageReadElementTest, AnUnchangedFileIsDecodedOnceAndAChangedOneAgain)
     EXPECT_EQ(decoded + 2, PicturesDecoded());
 }
 
-// The element behind may draw on its frame: the next frame's picture stays as the file holds it.
+// The element behind may draw on its frame: the next frame's picture stays as the file holds
+// it, the first frame and the ones after it, which come from the kept picture.
 TEST_F(ImageReadElementTest, FramesOfAnUnchangedFileShareNoPixels)
 {
     WritePicture(dir.File("picture.png"));
     SetPath(dir.File("picture.png"));
-    const PassableItem<VideoFrame> first = element.GetData();
-    first.data->image.setTo(cv::Scalar(7));
-    const PassableItem<VideoFrame> second = element.GetData();
-    EXPECT_EQ(0, cv::countNonZero(second.data->image != 90));
-    EXPECT_EQ(0, cv::countNonZero(first.data->image != 7));
+    std::vector<PassableItem<VideoFrame>> frames;
+    for (int frame = 1; frame <= 4; ++frame) {
+        frames.push_back(element.GetData());
+        cv::Mat& image = frames.back().data->image;
+        EXPECT_EQ(0, cv::countNonZero(image != 90)) << "frame " << frame;
+        image.setTo(cv::Scalar(frame));
+    }
+    for (int frame = 1; frame <= 4; ++frame)
+        EXPECT_EQ(0, cv::countNonZero(frames[frame - 1].data->image != frame)) << "frame " << frame;
 }
 
 // Some formats OpenCV decodes only from a file, which it writes to its temporary folder first
@@ -602,10 +607,12 @@ TEST_F(ImageReadElementTest, NoPictureIsDecodedThroughTheTemporaryFolder)
     }
 }
 
-// What a decoder says of a file reaches the log once each time the file changes, as a WARNING
-// in the element's words, and never the standard error. A damaged JPEG, a JPEG 2000 codestream
-// that names no colour space, and a cut JPEG 2000 file, which gives no picture (and one ERROR).
-TEST_F(ImageReadElementTest, WhatADecoderSaysIsOneWarningPerChangeAndNothingOnStandardError)
+// What a decoder says of a file reaches the log as a WARNING in the element's words, never the
+// standard error: once for the path, however often the file changes, then with a count at 10
+// versions of it. A damaged JPEG; a JPEG 2000 codestream, which never names its colour space,
+// a note that tells nothing of the file (no WARNING); a cut JPEG 2000 file, which gives no
+// picture (one ERROR).
+TEST_F(ImageReadElementTest, WhatADecoderSaysIsOneWarningPerPathAndNothingOnStandardError)
 {
     const auto cut = [](int seed) {
         std::vector<unsigned char> bytes = picturefixtures::Encoded("jp2", picturefixtures::Noise(seed));
@@ -615,12 +622,19 @@ TEST_F(ImageReadElementTest, WhatADecoderSaysIsOneWarningPerChangeAndNothingOnSt
     const struct {
         std::string name;
         std::function<std::vector<unsigned char>(int)> bytes;
-        std::string said;  // empty when no picture comes
+        bool picture;
+        std::vector<std::string> warnings;  // after "Image Read_0: Picture <path> "
     } cases[] = {
-        {"damaged.jpg", picturefixtures::DamagedJpeg, "Corrupt JPEG data: "},
-        {"stream.j2k", [](int seed) { return picturefixtures::Encoded("j2k", picturefixtures::Noise(seed)); },
-         "OpenJPEG2000: Image has unknown or unspecified color space, SRGB is assumed"},
-        {"cut.jp2", cut, ""},
+        {"damaged.jpg",
+         picturefixtures::DamagedJpeg,
+         true,
+         {"may be damaged: Corrupt JPEG data: ",
+          "may still be damaged: the decoder has said so of 10 versions of the file"}},
+        {"stream.j2k",
+         [](int seed) { return picturefixtures::Encoded("j2k", picturefixtures::Noise(seed)); },
+         true,
+         {}},
+        {"cut.jp2", cut, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -628,17 +642,16 @@ TEST_F(ImageReadElementTest, WhatADecoderSaysIsOneWarningPerChangeAndNothingOnSt
         SetPath(path);
         LogCapture log;
         testing::internal::CaptureStderr();
-        for (int seed = 1; seed <= 2; ++seed) {
+        for (int seed = 1; seed <= 12; ++seed) {
             picturefixtures::WriteFile(path, c.bytes(seed));
-            for (int i = 0; i < 20; ++i)
-                EXPECT_EQ(c.said.empty(), HasNoPicture(element.GetData()));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.picture, !HasNoPicture(element.GetData()));
         }
         EXPECT_EQ("", testing::internal::GetCapturedStderr());
-        const int warnings = c.said.empty() ? 0 : 2;
-        EXPECT_EQ(warnings, log.LinesWith("[WARNING]")) << log.Text();
-        EXPECT_EQ(warnings, log.LinesWith("Image Read_0: Picture " + path + " may be damaged: " + c.said))
-            << log.Text();
-        EXPECT_EQ(c.said.empty() ? 1 : 0, log.LinesWith("[ERROR]")) << log.Text();
+        EXPECT_EQ(static_cast<int>(c.warnings.size()), log.LinesWith("[WARNING]")) << log.Text();
+        for (const std::string& warning : c.warnings)
+            EXPECT_EQ(1, log.LinesWith("Image Read_0: Picture " + path + " " + warning)) << log.Text();
+        EXPECT_EQ(c.picture ? 0 : 1, log.LinesWith("[ERROR]")) << log.Text();
     }
 }
 

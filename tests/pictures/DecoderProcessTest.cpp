@@ -330,8 +330,10 @@ TEST_F(DecoderProcessTest, AFileLargerThanThePictureBudgetIsNotRead)
     ImageFileOutcome outcome;
     EXPECT_TRUE(decoder.Read(path, cv::IMREAD_COLOR, outcome).empty());
     EXPECT_EQ(FileProblem::kTooLarge, outcome.file.problem);
-    EXPECT_EQ("Could not read image " + path + ": the file is larger than the 768 MiB a picture may take",
-              outcome.Describe(path));
+    EXPECT_EQ(
+        "Could not read image " + path +
+            ": the picture is too large to read whole: the file is larger than the 768 MB a picture may take",
+        outcome.Describe(path));
     EXPECT_EQ(0, decoder.ProcessId());
 }
 

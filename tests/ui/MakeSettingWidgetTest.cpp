@@ -2,22 +2,29 @@
 // building (and the editors' refresh timers afterwards) never writes the variable.
 #include "ui/settings/panels/MakeSettingWidget.h"
 
+#include "PanelFixture.h"
+#include "control/ElementMakerInterface.h"
+#include "control/UserRegisteredTypes.h"
 #include "core/ControlAndStatus.h"
 #include "core/FrameNumber.h"
 #include "core/MainDisplayControls.h"
 #include "core/ParameterItem.h"
 #include "core/PreviewControls.h"
+#include "core/SettingRange.h"
 #include "core/SubImageControls.h"
 #include "core/ThreadSafeVariable.h"
 #include "core/VideoFormat.h"
 #include "support/TestSupport.h"
 #include "ui/TimerTicks.h"
 #include "ui/display/MainDisplayWidget.h"
+#include "engine/ElementBase.h"
 #include "ui/settings/GUISettingItem.h"
+#include "ui/settings/IntComboBoxSettingItem.h"
 #include "ui/settings/ThreadDoubleSettingItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPointer>
 #include <QSpinBox>
@@ -309,4 +316,79 @@ TEST_F(MakeSettingWidgetTest, ResettingYesNoEmitsTheHubSignalAfterItsWrite)
     plain->findChild<QCheckBox*>()->click();
     EXPECT_FALSE(flag.Get());
     EXPECT_EQ(resets, 1);
+}
+
+namespace {
+
+class ListEditorTest : public PanelFixture {};
+
+}  // namespace
+
+// An int list's editor is a choice box of exactly the indices the range takes, read from
+// the descriptor as the range reads it.
+TEST_F(ListEditorTest, ChoiceBoxIsTheListsRange)
+{
+    const char* const descriptors[] = {
+        "items=[a][b][c]",
+        "items=[BGR][RGB][[HSV][Grey]",
+        "min=0, max=9,items=[a][b]",
+        "min=0, max=9, items=[a][b]",
+        "Items=[a][b]",
+        "items=[open",
+        "items=[only]",
+        "other=no-limits,items=[a][b][c][d]",
+    };
+    for (const char* descriptor : descriptors) {
+        SCOPED_TRACE(descriptor);
+        ThreadSafeVariable<int> choice{0};
+        QWidget parent;
+        GUISettingItem* editor =
+            MakeSettingWidget(ParameterItem("_choice", &choice, descriptor), hub_, &parent);
+        const SettingRange<int> range(descriptor);
+        auto* box = qobject_cast<IntComboBoxSettingItem*>(editor);
+        ASSERT_EQ(box != nullptr, range.IsList());
+        if (box) {
+            EXPECT_EQ(box->Box()->count(), range.High() + 1);
+        }
+    }
+}
+
+// For every list of every element, the panel's editor offers the indices "set" takes, each
+// written as chosen, and none that "set" refuses; an index off the list shows no entry.
+TEST_F(ListEditorTest, EveryElementsListEditorOffersWhatSetTakes)
+{
+    int lists = 0;
+    for (const boost::shared_ptr<ElementMakerInterface>& maker : UserRegisteredTypes(hub_).GetMakers()) {
+        if (maker->GetName() == "Camera")
+            continue;  // needs a device
+        const std::string id = commander_->ParseCommand("make \"" + maker->GetName() + "\"");
+        ParameterContainer& settings = commander_->GetElement(id)->settings;
+        for (ParameterItem* item : settings.GetLiveItems()) {
+            const int count = static_cast<int>(item->GetItems().size());
+            if (count == 0)
+                continue;
+            ++lists;
+            SCOPED_TRACE(maker->GetName() + " " + item->name);
+            QWidget parent;
+            auto* editor = qobject_cast<IntComboBoxSettingItem*>(MakeSettingWidget(*item, hub_, &parent));
+            ASSERT_NE(editor, nullptr);
+            ASSERT_EQ(editor->Box()->count(), count);
+            const std::string set = "set \"" + id + "\" " + item->name + " ";
+            for (int index = count - 1; index >= 0; --index) {
+                editor->Box()->setCurrentIndex(index);
+                EXPECT_EQ(settings.GetValueAsString(item->name), std::to_string(index));
+                EXPECT_EQ(commander_->ParseCommand(set + std::to_string(index)), "Success");
+            }
+            EXPECT_EQ(commander_->ParseCommand(set + std::to_string(count)), "Error, command failed");
+            EXPECT_EQ(settings.GetValueAsString(item->name), "0");
+
+            // Written past the list straight into the variable, as only code can.
+            settings.SetValue(item->name, std::to_string(count), "");
+            auto* shown = qobject_cast<IntComboBoxSettingItem*>(MakeSettingWidget(*item, hub_, &parent));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->Box()->currentIndex(), -1);
+            EXPECT_EQ(settings.GetValueAsString(item->name), std::to_string(count));
+        }
+    }
+    EXPECT_EQ(lists, 10);
 }

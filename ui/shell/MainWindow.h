@@ -45,7 +45,7 @@ public:
     QSplitter* HorizontalSplitter() const { return splitter_h_; }
     QSplitter* VerticalSplitter() const { return splitter_v_; }
 
-public slots:
+    // Plain members, not slots, so the window's own slots keep their order; connected by address.
     // A termination signal: the application closes as the window's close closes it, and the
     // window's end saves.
     void CloseApplication();
