@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -46,8 +47,18 @@ void OnFatalSignal(int signal)
     ::raise(signal);
 }
 
+// A decoder's exception nobody catches (std::bad_alloc from a refused allocation) ends the
+// process without a word on the application's standard error.
+[[noreturn]] void OnTerminate()
+{
+    if (refused_allocations.load() > 0)
+        _exit(kOutOfMemoryExit);
+    std::abort();
+}
+
 void CatchFatalSignals()
 {
+    std::set_terminate(OnTerminate);
     for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
         ::signal(signal, OnFatalSignal);
 }

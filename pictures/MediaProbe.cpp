@@ -64,7 +64,7 @@ std::uint64_t refused_height = 0;
 
 void NoteRefusedSize(void*, int, const char* format, va_list arguments)
 {
-    if (std::strstr(format, "Picture size %ux%u is invalid") == nullptr)
+    if (std::strstr(format, "Picture size %ux%u ") == nullptr)
         return;
     va_list copy;
     va_copy(copy, arguments);
@@ -83,23 +83,12 @@ bool IsPictureDemuxer(const AVInputFormat* format)
 
 }  // namespace
 
-FrameSize ProbeFrameSize(const std::string& path, std::uint64_t max_pixels)
+namespace {
+
+// The size of the first video stream, or the size a decoder or a demuxer refused.
+void SetSize(const AVFormatContext* context, std::uint64_t max_pixels, FrameSize& size)
 {
-    FrameSize size;
-    refused_width = refused_height = 0;
-    av_log_set_callback(NoteRefusedSize);
-    OpenedInput input(path);
-    AVFormatContext* context = input.Context();
-    if (context == nullptr)
-        return size;
-    std::vector<AVDictionary*> options(context->nb_streams, nullptr);
-    for (AVDictionary*& stream_options : options)
-        av_dict_set_int(&stream_options, "max_pixels", static_cast<std::int64_t>(max_pixels), 0);
-    const bool found = avformat_find_stream_info(context, options.data()) >= 0;
-    for (AVDictionary*& stream_options : options)
-        av_dict_free(&stream_options);
-    size.picture = IsPictureDemuxer(context->iformat);
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
+    for (unsigned i = 0; context && i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
         if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
             (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
@@ -113,6 +102,36 @@ FrameSize ProbeFrameSize(const std::string& path, std::uint64_t max_pixels)
         size.height = refused_height;
     }
     size.too_large = size.width != 0 && size.height > max_pixels / size.width;
+}
+
+}  // namespace
+
+FrameSize ProbeFrameSize(const std::string& path, std::uint64_t max_pixels)
+{
+    FrameSize size;
+    refused_width = refused_height = 0;
+    av_log_set_callback(NoteRefusedSize);
+    OpenedInput input(path);
+    AVFormatContext* context = input.Context();
+    if (context == nullptr) {
+        // A demuxer that refused the size its header declares.
+        SetSize(nullptr, max_pixels, size);
+        size.readable = size.too_large;
+        return size;
+    }
+    // A lone picture is told by its demuxer, before any decoder reads it whole for its size.
+    size.picture = IsPictureDemuxer(context->iformat);
+    if (size.picture) {
+        size.readable = true;
+        return size;
+    }
+    std::vector<AVDictionary*> options(context->nb_streams, nullptr);
+    for (AVDictionary*& stream_options : options)
+        av_dict_set_int(&stream_options, "max_pixels", static_cast<std::int64_t>(max_pixels), 0);
+    const bool found = avformat_find_stream_info(context, options.data()) >= 0;
+    for (AVDictionary*& stream_options : options)
+        av_dict_free(&stream_options);
+    SetSize(context, max_pixels, size);
     size.readable = found || size.too_large;
     return size;
 }

@@ -18,7 +18,8 @@ MediaContent ProbeMedia(const std::string& path);
 // The size of a file's frames as FFmpeg reads them, its decoders held to max_pixels a frame
 // (they refuse a larger one before they take its memory). Run in the decoding process, which
 // bounds what FFmpeg takes. `picture` tells a lone picture of any format FFmpeg reads from a
-// video; `too_large` a frame beyond max_pixels, whose size is then given as declared.
+// video, by its demuxer alone (no size then: nothing is decoded); `too_large` a frame beyond
+// max_pixels, whose size is then given as declared.
 struct FrameSize {
     bool readable = false;
     bool picture = false;

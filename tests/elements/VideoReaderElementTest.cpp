@@ -339,9 +339,17 @@ std::vector<unsigned char> SgiPicture(std::uint16_t width, std::uint16_t height,
     return bytes;
 }
 
+// A raw video stream's header that declares frames of width by height, and a few bytes.
+std::vector<unsigned char> Y4mHeader(int width, int height)
+{
+    const std::string text = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) +
+                             " F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(64, 'x');
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
 // FFmpeg's own reading, in the decoding process, tells a lone picture of any format it reads
-// before any capture is made; and frames whose size the budget cannot hold are refused before
-// it, with one ERROR: a 20000 x 20000 SGI would have had FFmpeg decode it whole.
+// by its demuxer, before any capture is made or any decoder reads it whole (a 20000 x 20000
+// SGI); and frames whose size the budget cannot hold are refused before it, with one ERROR.
 TEST_F(VideoReaderElementTest, FfmpegsReadingTellsWhatNoCaptureMayOpen)
 {
     const struct {
@@ -350,7 +358,8 @@ TEST_F(VideoReaderElementTest, FfmpegsReadingTellsWhatNoCaptureMayOpen)
         std::string error;
     } cases[] = {
         {"small.sgi", SgiPicture(8, 8, true), " is a picture, not a numbered sequence"},
-        {"huge.sgi", SgiPicture(20000, 20000, false),
+        {"huge.sgi", SgiPicture(20000, 20000, false), " is a picture, not a numbered sequence"},
+        {"huge.y4m", Y4mHeader(20000, 20000),
          ": its frames of 20000 x 20000 pixels are more than the 268435456 a picture may have"},
     };
     for (const auto& c : cases) {
