@@ -7,9 +7,9 @@
 #include <boost/thread/lock_guard.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "elements/OpenCvVideoCapture.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/MediaProbe.h"
-#include "elements/OpenCvVideoCapture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "core/FILELog.h"
-#include "pictures/ImageFile.h"
 #include "engine/MakeUnownedPtr.h"
+#include "pictures/ImageFile.h"
 
 ImageReadElement::ImageReadElement(boost::shared_ptr<ControlAndStatus> context_in)
     : ElementBase(context_in), preview_(context_in)

@@ -13,9 +13,9 @@
 #include "elements/FrameBlanker.h"
 #include "elements/OncePerPath.h"
 #include "elements/RemarkCount.h"
-#include "pictures/PictureDecoder.h"
 #include "engine/ElementBase.h"
 #include "engine/Source.h"
+#include "pictures/PictureDecoder.h"
 
 class ControlAndStatus;
 

@@ -15,11 +15,11 @@
 #include "core/RegularFile.h"
 #include "elements/AVIVideoReader.h"
 #include "elements/BmpReader.h"
+#include "elements/OpenCvVideoCapture.h"
+#include "elements/RawImageReader.h"
 #include "pictures/MediaProbe.h"
 #include "pictures/PictureDecode.h"
-#include "elements/OpenCvVideoCapture.h"
 #include "pictures/PictureFormats.h"
-#include "elements/RawImageReader.h"
 
 namespace {
 
@@ -141,9 +141,8 @@ bool VideoReaderElement::ProbeFrames(const std::string& path)
     const DecodedPicture probed = prober_.Probe(file);
     ::close(file);
     if (probed.status == DecodeStatus::kTooLarge)
-        probe_problem_ = "Could not open " + path + ": its frames of " + std::to_string(probed.width) +
-                         " x " + std::to_string(probed.height) + " pixels are more than the " +
-                         std::to_string(kMaxPicturePixels) + " a picture may have";
+        probe_problem_ =
+            "Could not open " + path + ": " + TooManyPixels(probed.width, probed.height, "its frames have");
     lone_picture_ = probed.still;
     return probe_problem_.empty() && !lone_picture_;
 }

@@ -22,8 +22,8 @@
 #include "pictures/AddressSanitizer.h"
 #include "pictures/DecoderProgram.h"
 #include "pictures/DecoderWire.h"
-#include "pictures/MappedPicture.h"
 #include "pictures/DecodingProcess.h"
+#include "pictures/MappedPicture.h"
 #include "pictures/PictureBudget.h"
 
 extern char** environ;

@@ -18,8 +18,7 @@ std::string ImageFileOutcome::Describe(const std::string& path) const
     switch (status) {
     case DecodeStatus::kTooLarge:
         if (width > kMaxPicturePixels / height)
-            return cannot_read + "it declares " + std::to_string(width) + " x " + std::to_string(height) +
-                   " pixels, more than the " + std::to_string(kMaxPicturePixels) + " a picture may have";
+            return cannot_read + TooManyPixels(width, height, "it declares");
         return cannot_read + "the picture is too large to read whole: its " + std::to_string(width) + " x " +
                std::to_string(height) + " pixels take " + std::to_string(MegabytesUp(bytes)) +
                " MB to read, more than the " + std::to_string(MegabytesUp(kMaxPictureBytes)) +

@@ -102,3 +102,10 @@ DecodedPicture DecodePicture(const unsigned char* data, std::size_t size, int fl
     decoded.status = DecodeStatus::kPicture;
     return decoded;
 }
+
+std::string TooManyPixels(std::uint64_t width, std::uint64_t height, const std::string& has)
+{
+    return "the picture is too large to read whole: " + has + " " + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels, more than the " + std::to_string(kMaxPicturePixels / 1000000) +
+           " million a picture may have";
+}

@@ -20,6 +20,11 @@
 // is not decoded at all.
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
 
+// Why a picture of width by height pixels is refused, in words a person acts on: "the picture
+// is too large to read whole: it has <w> x <h> pixels, more than the 268 million a picture
+// may have". `has` is the verb for its pixels ("declares", "its frames have").
+std::string TooManyPixels(std::uint64_t width, std::uint64_t height, const std::string& has);
+
 struct DecodedPicture {
     DecodeStatus status = DecodeStatus::kNoSize;
     // What was checked: the size the header declares (0 when it tells none) and the bytes its

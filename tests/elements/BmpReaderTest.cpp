@@ -208,9 +208,11 @@ TEST_F(BmpReaderTest, AMemberThatDeclaresTooManyPixelsIsNeverDecoded)
     const std::uint64_t decoded = PicturesDecoded();
     EXPECT_TRUE(reader.GetFrame(1).data->image.empty());
     EXPECT_EQ(decoded, PicturesDecoded());
-    EXPECT_EQ("Could not read image " + dir.File("a_2.png") +
-                  ": it declares 17000 x 17000 pixels, more than the 268435456 a picture may have",
-              reader.WhyNoPicture());
+    EXPECT_EQ(
+        "Could not read image " + dir.File("a_2.png") +
+            ": the picture is too large to read whole: it declares 17000 x 17000 pixels, more than the 268 "
+            "million a picture may have",
+        reader.WhyNoPicture());
 
     BmpReader jpegs;
     ASSERT_TRUE(jpegs.Open(dir.File("a_3.jpg")));

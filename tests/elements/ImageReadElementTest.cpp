@@ -415,8 +415,9 @@ TEST_F(ImageReadElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);
         const std::vector<std::string> errors = {"Image Read_0: Could not read image " + path +
-                                                 ": it declares " + c.size +
-                                                 " pixels, more than the 268435456 a picture may have"};
+                                                 ": the picture is too large to read whole: it declares " +
+                                                 c.size +
+                                                 " pixels, more than the 268 million a picture may have"};
         EXPECT_EQ(errors, ErrorsOfRefused(path, c.bytes)) << c.name;
     }
     // At the bound, the picture is decoded.

@@ -280,10 +280,11 @@ TEST_F(VideoReaderElementTest, APictureThatDeclaresTooManyPixelsIsNeverDecoded)
     EXPECT_EQ(decoded, PicturesDecoded());
     const std::vector<std::string> lines = LinesWith(log.Text(), "[ERROR]");
     ASSERT_EQ(1u, lines.size()) << log.Text();
-    EXPECT_NE(std::string::npos, lines[0].find("Video Read_0: Could not read frame 0 of " + path +
-                                               ": Could not read image " + path +
-                                               ": it declares 17000 x 17000 pixels, more than the "
-                                               "268435456 a picture may have"))
+    EXPECT_NE(std::string::npos,
+              lines[0].find("Video Read_0: Could not read frame 0 of " + path + ": Could not read image " +
+                            path +
+                            ": the picture is too large to read whole: it declares 17000 x 17000 "
+                            "pixels, more than the 268 million a picture may have"))
         << lines[0];
 }
 
@@ -360,7 +361,8 @@ TEST_F(VideoReaderElementTest, FfmpegsReadingTellsWhatNoCaptureMayOpen)
         {"small.sgi", SgiPicture(8, 8, true), " is a picture, not a numbered sequence"},
         {"huge.sgi", SgiPicture(20000, 20000, false), " is a picture, not a numbered sequence"},
         {"huge.y4m", Y4mHeader(20000, 20000),
-         ": its frames of 20000 x 20000 pixels are more than the 268435456 a picture may have"},
+         ": the picture is too large to read whole: its frames have 20000 x 20000 pixels, more than the "
+         "268 million a picture may have"},
     };
     for (const auto& c : cases) {
         int captures = 0;
