@@ -18,7 +18,6 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -32,6 +31,11 @@
 #include "pictures/PictureBudget.h"
 #include "pictures/PictureDecode.h"
 #include "pictures/RoutineNotes.h"
+
+// The sanitizer's reports keep their own way out when standard error is taken.
+#ifdef ORVANE_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -283,7 +287,7 @@ bool Receive(int socket, DecodeRequest& request, int& file)
 }
 
 DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, RequestHook hook,
-                          PixelFiles& pixel_files, bool& answered, std::string& said)
+                          PixelFiles& pixel_files, bool& answered)
 {
     struct stat status {};
     if (::fstat(file, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != request.size ||
@@ -297,16 +301,12 @@ DecodedPicture DecodeFile(int socket, int file, const DecodeRequest& request, Re
         ::munmap(bytes, request.size);
         return Undecoded(DecodeStatus::kUndecodable);
     }
-    std::ostringstream caught;
-    std::streambuf* const cerr = std::cerr.rdbuf(caught.rdbuf());
     DecodedPicture decoded =
         DecodePicture(static_cast<const unsigned char*>(bytes), request.size, request.flags,
                       "/proc/self/fd/" + std::to_string(file), [&pixel_files](int rows, int cols, int type) {
                           return pixel_files.Place(rows, cols, type);
                       });
-    std::cerr.rdbuf(cerr);
     ::munmap(bytes, request.size);
-    said = caught.str();
     return decoded;
 }
 
@@ -323,8 +323,39 @@ DecodedPicture ProbeFile(int file)
     return probed;
 }
 
+// The process's standard error becomes a pipe it reads itself: what a decoder writes there
+// (libpng's own handlers, OpenCV's logger, FFmpeg) is the decode's remarks, never the
+// application's output. Writes past the pipe's room are dropped, not waited on. The
+// sanitizer's reports still go where standard error went. Gives the pipe's reading end.
+int TakeStandardError()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+#ifdef ORVANE_ADDRESS_SANITIZER
+    __sanitizer_set_report_fd(
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(::fcntl(2, F_DUPFD_CLOEXEC, 3))));
+#endif
+    ::dup2(ends[1], 2);
+    ::close(ends[1]);
+    return ends[0];
+}
+
+// What was written to standard error since the last call, at most what a reply carries.
+std::string TakeSaid(int pipe)
+{
+    std::string said;
+    char chunk[4096];
+    ssize_t got;
+    while (pipe >= 0 && (got = ::read(pipe, chunk, sizeof chunk)) > 0) {
+        if (said.size() < kMaxRemarks)
+            said.append(chunk, static_cast<std::size_t>(got));
+    }
+    return said;
+}
+
 // Answers one request; false when the process must end.
-bool Answer(int socket, unsigned seconds, RequestHook hook, PixelFiles& pixel_files)
+bool Answer(int socket, unsigned seconds, RequestHook hook, PixelFiles& pixel_files, int said_pipe)
 {
     DecodeRequest request;
     int file = -1;
@@ -332,12 +363,14 @@ bool Answer(int socket, unsigned seconds, RequestHook hook, PixelFiles& pixel_fi
         return false;
     LimitProcessorTime(seconds);
     const std::uint64_t refused_before = refused_allocations.load();
-    std::string said;
     bool answered = false;
-    DecodedPicture decoded = request.probe
-                                 ? ProbeFile(file)
-                                 : DecodeFile(socket, file, request, hook, pixel_files, answered, said);
+    DecodedPicture decoded =
+        request.probe ? ProbeFile(file) : DecodeFile(socket, file, request, hook, pixel_files, answered);
     ::close(file);
+    std::string said = TakeSaid(said_pipe);
+    // A probe's words (FFmpeg's) are no picture's remarks.
+    if (request.probe)
+        said.clear();
     if (answered)
         return true;
     const bool out_of_memory = refused_allocations.load() != refused_before;
@@ -404,6 +437,7 @@ int RunDecodingProcess(int argc, char** argv, RequestHook hook)
     if (::getppid() != static_cast<pid_t>(std::strtol(argv[1], nullptr, 10)))
         return 2;
     CloseInherited();
+    const int said_pipe = TakeStandardError();
     CatchFatalSignals();
     // One thread: its arenas and stacks would take address space for no decode's gain.
     ::mallopt(M_ARENA_MAX, 1);
@@ -411,7 +445,7 @@ int RunDecodingProcess(int argc, char** argv, RequestHook hook)
     LimitMemory(std::strtoull(argv[2], nullptr, 10) << 20);
     const unsigned seconds = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
     PixelFiles pixel_files;
-    while (Answer(kDecoderSocket, seconds, hook, pixel_files)) {
+    while (Answer(kDecoderSocket, seconds, hook, pixel_files, said_pipe)) {
     }
     return 0;
 }

@@ -175,6 +175,24 @@ TEST_F(DecoderProcessTest, ACrashedDecoderFailsOnlyItsPicture)
     EXPECT_FALSE(decoder.Read(good, cv::IMREAD_COLOR, outcome).empty());
 }
 
+// What a decoder writes to its standard error (libpng's own handlers, which OpenCV leaves in
+// place) is the picture's remarks, not the application's output.
+TEST_F(DecoderProcessTest, WhatADecoderWritesToStandardErrorIsItsRemarks)
+{
+    Bytes bytes = Encoded(".png", Noise(8, 8, CV_8UC3));
+    // A text chunk after the header whose checksum is wrong: libpng warns, drops it and goes on.
+    const Bytes text = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0};
+    bytes.insert(bytes.begin() + 33, text.begin(), text.end());
+    PictureDecoder decoder;
+    ImageFileOutcome outcome;
+    EXPECT_FALSE(decoder.Read(Write("text.png", bytes), cv::IMREAD_COLOR, outcome).empty());
+    EXPECT_NE(std::string::npos, decoder.TakeRemarks().find("tEXt: CRC error"));
+    EXPECT_FALSE(
+        decoder.Read(Write("plain.png", Encoded(".png", Noise(8, 8, CV_8UC3))), cv::IMREAD_COLOR, outcome)
+            .empty());
+    EXPECT_EQ("", decoder.TakeRemarks());
+}
+
 // A decoding process killed from outside while idle is replaced without blaming the next file.
 TEST_F(DecoderProcessTest, ADecoderKilledWhileIdleIsReplacedQuietly)
 {
