@@ -87,8 +87,9 @@ TEST(SettingRangeTest, AListIsItsIndicesWhateverElseTheDescriptorSays)
         EXPECT_EQ(range.IsList(), c.list);
         EXPECT_EQ(range.Low(), c.low);
         EXPECT_EQ(range.High(), c.high);
-        if (c.high < kIntMax)
+        if (c.high < kIntMax) {
             EXPECT_FALSE(range.Contains(c.high + 1));
+        }
         const SettingRange<double> doubles(c.descriptor);
         EXPECT_EQ(doubles.IsList(), c.list);
         if (c.list) {
