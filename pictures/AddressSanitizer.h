@@ -10,6 +10,15 @@
 #endif
 #endif
 
+// The thread sanitizer, too, maps its shadow over terabytes and brings its own allocator.
+#if defined(ORVANE_ADDRESS_SANITIZER) || defined(__SANITIZE_THREAD__)
+#define ORVANE_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ORVANE_SANITIZER 1
+#endif
+#endif
+
 #ifdef ORVANE_ADDRESS_SANITIZER
 constexpr bool kAddressSanitizer = true;
 #else

@@ -33,7 +33,7 @@
 #include "pictures/RoutineNotes.h"
 
 // The sanitizer's reports keep their own way out when standard error is taken.
-#ifdef ORVANE_ADDRESS_SANITIZER
+#ifdef ORVANE_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -78,7 +78,7 @@ void CloseInherited()
         ::close(descriptor);
 }
 
-#ifndef ORVANE_ADDRESS_SANITIZER
+#ifndef ORVANE_SANITIZER
 // The address space the process takes now, its libraries loaded.
 std::uint64_t AddressSpaceBytes()
 {
@@ -94,7 +94,7 @@ std::uint64_t AddressSpaceBytes()
 // allocation limit instead.
 void LimitMemory(std::uint64_t allowed_bytes)
 {
-#ifndef ORVANE_ADDRESS_SANITIZER
+#ifndef ORVANE_SANITIZER
     const rlim_t limit = AddressSpaceBytes() + allowed_bytes;
     const rlimit memory{limit, limit};
     ::setrlimit(RLIMIT_AS, &memory);
@@ -332,7 +332,7 @@ int TakeStandardError()
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return -1;
-#ifdef ORVANE_ADDRESS_SANITIZER
+#ifdef ORVANE_SANITIZER
     __sanitizer_set_report_fd(
         reinterpret_cast<void*>(static_cast<std::intptr_t>(::fcntl(2, F_DUPFD_CLOEXEC, 3))));
 #endif

@@ -7,7 +7,7 @@
 #include "pictures/DecodingProcess.h"
 
 // A sanitizer brings its own allocator, and its own limit (see pictures/DecoderProcess.cpp).
-#ifndef ORVANE_ADDRESS_SANITIZER
+#ifndef ORVANE_SANITIZER
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
