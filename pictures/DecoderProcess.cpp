@@ -44,6 +44,9 @@ public:
 
     pid_t Run(const std::function<pid_t()>& job)
     {
+        // The wait below lets the lock go: one caller at a time, or a second job would take
+        // the first one's place and its caller wait for ever.
+        std::lock_guard<std::mutex> turn(turn_);
         std::unique_lock<std::mutex> lock(mutex_);
         const std::uint64_t ticket = ++asked_;
         job_ = &job;
@@ -69,9 +72,10 @@ private:
         }
     }
 
+    std::mutex turn_;  // held by a caller of Run from its job's handing over to its result
     std::mutex mutex_;
     std::condition_variable changed_;
-    // guarded by mutex_; one job at a time, as Run holds the lock until its job is done
+    // guarded by mutex_; one job at a time, as a caller holds turn_ until its job is done
     const std::function<pid_t()>* job_ = nullptr;
     std::uint64_t asked_ = 0;
     std::uint64_t done_ = 0;

@@ -193,6 +193,29 @@ TEST_F(DecoderProcessTest, WhatADecoderWritesToStandardErrorIsItsRemarks)
     EXPECT_EQ("", decoder.TakeRemarks());
 }
 
+// Readers on many threads start their processes at once, again and again: each gets its own.
+TEST_F(DecoderProcessTest, ReadersStartingTheirProcessesAtOnceAllGetOne)
+{
+    const std::string path = Write("small.png", Encoded(".png", Noise(8, 8, CV_8UC3)));
+    std::vector<std::future<int>> readers;
+    for (int reader = 0; reader < 8; ++reader) {
+        readers.push_back(std::async(std::launch::async, [&path] {
+            PictureDecoder decoder(0);
+            ImageFileOutcome outcome;
+            int decoded = 0;
+            for (int round = 0; round < 20; ++round) {
+                decoded += decoder.Read(path, cv::IMREAD_COLOR, outcome).empty() ? 0 : 1;
+                decoder.Stop();
+            }
+            return decoded;
+        }));
+    }
+    for (std::future<int>& reader : readers) {
+        ASSERT_EQ(std::future_status::ready, reader.wait_for(std::chrono::seconds(120)));
+        EXPECT_EQ(20, reader.get());
+    }
+}
+
 // A decoding process killed from outside while idle is replaced without blaming the next file.
 TEST_F(DecoderProcessTest, ADecoderKilledWhileIdleIsReplacedQuietly)
 {
